@@ -1,4 +1,4 @@
-#include "BareFirebird.h"
+#include "common/BareFirebird.h"
 
 namespace vorlu::bench {
 

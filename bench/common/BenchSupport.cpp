@@ -1,6 +1,6 @@
-#include "BenchSupport.h"
+#include "common/BenchSupport.h"
 
-#include "Seed.h"
+#include "vorlu-db/Seed.h"
 #include "data/Schema.h"
 
 #include <cstdlib>

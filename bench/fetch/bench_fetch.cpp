@@ -1,8 +1,8 @@
 // Fetch throughput of the statement component against a bare loop over the Firebird API, and
 // the time and memory to the first chunk of an ordered statement over a large table.
 
-#include "BareFirebird.h"
-#include "BenchSupport.h"
+#include "common/BareFirebird.h"
+#include "common/BenchSupport.h"
 
 #include "data/Connection.h"
 #include "data/Query.h"

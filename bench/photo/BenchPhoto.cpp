@@ -3,8 +3,8 @@
 // Prints "name = value unit" lines (times in processor milliseconds of the fastest round); the
 // last is the large photo's decode + encode ratio.
 
-#include "JpegCodec.h"
-#include "PhotoView.h"
+#include "photo/JpegCodec.h"
+#include "photo/view/PhotoView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,14 +4,16 @@
 //   save: Confirmar after Alterar (the photo encoded, the update, the commit, the reload).
 // Each patient is saved at most once, so repeated runs do not wear its photo down.
 
-#include "BenchSupport.h"
+#include "common/BenchSupport.h"
 
 #include "data/Connection.h"
 #include "data/FormatSettings.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
-#include "forms/untPaciente.h"
-#include "startup/Registro.h"
+#include "app/Program.h"
+#include "app/StartupSequence.h"
+#include "forms/paciente/untPaciente.h"
+#include "settings/Registro.h"
 #include "toolkit/Application.h"
 
 #include <QLocale>
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
     data::setDecimalSeparator(',');
 
     const std::string location = bench::benchDatabase(kPatients, 1);
-    startup::setDatabaseLocation(location);
+    settings::setDatabaseLocation(location);
 
     std::mt19937 random(7);
     std::vector<std::int32_t> codes(kPatients);
@@ -104,7 +106,7 @@ int main(int argc, char** argv)
 
     forms::frmPaciente.ensure();
     forms::TfrmPaciente& screen = *forms::frmPaciente;
-    screen.startupSequence().setSplashPause(std::chrono::milliseconds(0));
+    app::startupSequenceOf(screen).setSplashPause(std::chrono::milliseconds(0));
     screen.show();
     QCoreApplication::processEvents();
     if (!screen.BancoDeDados.connected()) {
@@ -123,11 +125,11 @@ int main(int argc, char** argv)
     std::vector<double> saves;
     for (int i = 0; i < kSaves; ++i) {
         screen.Selecionar(codes[kLoads + i]);
-        click(screen.btnAlterar);
+        click(screen.btnAlterar());
         const auto start = bench::Clock::now();
-        click(screen.btnConfirmar);
+        click(screen.btnConfirmar());
         saves.push_back(bench::millisecondsSince(start));
-        if (screen.btnConfirmar->isEnabled()) {
+        if (screen.btnConfirmar()->isEnabled()) {
             std::fprintf(stderr, "the save of patient %d failed\n", codes[kLoads + i]);
             return 1;
         }

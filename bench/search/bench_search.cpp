@@ -6,14 +6,14 @@
 //   - scrolling to the end of the full list: rows per second and the memory held per row above
 //     the names' own bytes.
 
-#include "BareFirebird.h"
-#include "BenchSupport.h"
+#include "common/BareFirebird.h"
+#include "common/BenchSupport.h"
 
 #include "data/Connection.h"
 #include "data/Transaction.h"
 #include "forms/search/PatientResultModel.h"
 #include "forms/search/SearchStatement.h"
-#include "forms/untLocalizaPaciente.h"
+#include "forms/search/untLocalizaPaciente.h"
 #include "toolkit/Application.h"
 
 #include <firebird/Interface.h>

@@ -8,9 +8,10 @@
 
 #include "data/Connection.h"
 #include "data/Schema.h"
-#include "forms/untPaciente.h"
-#include "startup/Program.h"
-#include "startup/Registro.h"
+#include "forms/paciente/untPaciente.h"
+#include "app/Program.h"
+#include "app/StartupSequence.h"
+#include "settings/Registro.h"
 #include "toolkit/Application.h"
 
 #include <QApplication>
@@ -56,9 +57,9 @@ int childProgram(char* executable, long long mainNs)
     int argc = 1;
     char* argv[] = {executable, nullptr};
     vorlu::toolkit::VorluApplication application(argc, argv);
-    vorlu::forms::TfrmPaciente* screen = vorlu::startup::prepareProgram(application);
+    vorlu::forms::TfrmPaciente* screen = vorlu::app::prepareProgram(application);
     bool measured = false;
-    screen->startupSequence().setPause([&](std::chrono::milliseconds) {
+    vorlu::app::startupSequenceOf(*screen).setPause([&](std::chrono::milliseconds) {
         QTimer::singleShot(0, [&] {
             auto* shown = vorlu::forms::frmPaciente.get();
             if (!shown || !shown->isVisible() || !shown->BancoDeDados.connected())
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         const std::string location = (folder / "bench.fdb").string();
         vorlu::data::createSchema(location);
-        vorlu::startup::setDatabaseLocation(location);
+        vorlu::settings::setDatabaseLocation(location);
         const std::string self = std::filesystem::canonical("/proc/self/exe").string();
 
         // One of each first, so that every measured run finds the libraries in the page cache.

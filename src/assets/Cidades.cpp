@@ -1,4 +1,4 @@
-#include "Cidades.h"
+#include "assets/Cidades.h"
 
 namespace vorlu::assets {
 

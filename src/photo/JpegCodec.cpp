@@ -1,6 +1,6 @@
-#include "JpegCodec.h"
+#include "photo/JpegCodec.h"
 
-#include "JpegTrap.h"
+#include "photo/JpegTrap.h"
 
 #include <jerror.h>
 

@@ -1,4 +1,4 @@
-#include "JpegTrap.h"
+#include "photo/JpegTrap.h"
 
 #include <jerror.h>
 

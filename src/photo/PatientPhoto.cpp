@@ -1,4 +1,4 @@
-#include "PatientPhoto.h"
+#include "photo/PatientPhoto.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JpegCodec.h"
-#include "RgbImage.h"
+#include "photo/JpegCodec.h"
+#include "photo/RgbImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RgbImage.h"
+#include "photo/RgbImage.h"
 
 namespace vorlu::photo {
 

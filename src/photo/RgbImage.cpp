@@ -1,4 +1,4 @@
-#include "RgbImage.h"
+#include "photo/RgbImage.h"
 
 #include <stdexcept>
 

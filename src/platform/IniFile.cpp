@@ -1,6 +1,6 @@
 #include "platform/IniFile.h"
 
-#include "Trim.h"
+#include "platform/Trim.h"
 
 #include "platform/AtomicFile.h"
 

@@ -1,6 +1,6 @@
 #include "platform/RegistryDocument.h"
 
-#include "Trim.h"
+#include "platform/Trim.h"
 
 #include "platform/Utf16.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/Controls.h"
 
+#include <QApplication>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -48,6 +49,12 @@ bool wantsEnter(const QWidget* control)
     if (own.isValid())
         return own.toBool();
     return qobject_cast<const QTextEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control);
+}
+
+bool focusRefusesExit()
+{
+    const auto* control = dynamic_cast<const ExitRefusal*>(QApplication::focusWidget());
+    return control && control->refusesExit();
 }
 
 } // namespace vorlu::toolkit

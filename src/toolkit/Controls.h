@@ -23,4 +23,19 @@ bool isTabStop(const QWidget* control);
 void setWantsEnter(QWidget* control, bool on);
 bool wantsEnter(const QWidget* control);
 
+// A control that can refuse to let the focus go (a masked field holding an incomplete value):
+// after a refusal it keeps the focus, and a command whose button the click was meant for must
+// not run while the user is still being told to correct the control.
+class ExitRefusal {
+public:
+    virtual bool refusesExit() const = 0;
+
+protected:
+    ~ExitRefusal() = default;
+};
+
+// Whether the control that has the focus refused to be left and still holds the value it
+// refused with.
+bool focusRefusesExit();
+
 } // namespace vorlu::toolkit

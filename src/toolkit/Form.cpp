@@ -2,7 +2,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
-#include "toolkit/ErrorReport.h"
+#include "toolkit/Guarded.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,20 +23,6 @@ std::vector<TForm*>& liveForms()
 {
     static std::vector<TForm*> forms;
     return forms;
-}
-
-// Runs a handler the way the toolkit runs its own: an error goes to the general error report
-// and the caller carries on. Returns false when the handler failed.
-template <class F>
-bool guarded(F&& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        HandleException();
-        return false;
-    }
 }
 
 bool isEnter(const QKeyEvent& key)
@@ -77,7 +63,12 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return form_->filterDialogKey(watched, event); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        bool handled = false;
+        guarded([&] { handled = form_->filterDialogKey(watched, event); });
+        return handled;
+    }
 
 private:
     TForm* form_;
@@ -194,7 +185,7 @@ void TForm::setModalResult(TModalResult result)
 
 void TForm::setButtonModalResult(QAbstractButton* button, TModalResult result)
 {
-    connect(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
+    onSignal(button, &QAbstractButton::clicked, this, [this, result] { setModalResult(result); });
 }
 
 void TForm::closeModal()

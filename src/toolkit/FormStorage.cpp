@@ -17,7 +17,7 @@ namespace {
 constexpr char kOpensCentredProperty[] = "vorluOpensCentred";
 
 // Windows reports -1 for a minimised or maximised position that was never set.
-constexpr startup::PlacementPoint kUnsetPosition{-1, -1};
+constexpr settings::PlacementPoint kUnsetPosition{-1, -1};
 
 // The frame around the client area; zero before the window system has framed the window.
 QMargins frameMargins(const QWidget& window)
@@ -61,14 +61,14 @@ void centreOnScreen(QWidget& window)
     window.move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
 }
 
-startup::FormWindow formWindow(const QWidget& form, const startup::WindowPlacement* carried)
+settings::FormWindow formWindow(const QWidget& form, const settings::WindowPlacement* carried)
 {
-    startup::FormWindow window;
-    startup::WindowPlacement& placement = window.placement;
+    settings::FormWindow window;
+    settings::WindowPlacement& placement = window.placement;
     placement.flags = 0;
-    placement.showCmd = form.isMinimized()   ? startup::show_cmd::kMinimized
-                        : form.isMaximized() ? startup::show_cmd::kMaximized
-                                             : startup::show_cmd::kNormal;
+    placement.showCmd = form.isMinimized()   ? settings::show_cmd::kMinimized
+                        : form.isMaximized() ? settings::show_cmd::kMaximized
+                                             : settings::show_cmd::kNormal;
     placement.minPosition = carried ? carried->minPosition : kUnsetPosition;
     placement.maxPosition = carried ? carried->maxPosition : kUnsetPosition;
 
@@ -92,12 +92,12 @@ startup::FormWindow formWindow(const QWidget& form, const startup::WindowPlaceme
     return window;
 }
 
-void applyRestore(QWidget& form, const startup::PlacementRestore& restore)
+void applyRestore(QWidget& form, const settings::PlacementRestore& restore)
 {
     if (restore.placement) {
         if (restore.leaveCentring)
             setOpensCentred(form, false);
-        const startup::PlacementRect& rect = restore.placement->normalRect;
+        const settings::PlacementRect& rect = restore.placement->normalRect;
         if (!isFixedSize(form)) {
             const QMargins margins = frameMargins(form);
             form.resize(rect.width() - margins.left() - margins.right(), rect.height() - margins.top() - margins.bottom());
@@ -109,9 +109,9 @@ void applyRestore(QWidget& form, const startup::PlacementRestore& restore)
 
     Qt::WindowStates state = form.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     switch (restore.state) {
-    case startup::FormShowState::Normal: break;
-    case startup::FormShowState::Minimized: state |= Qt::WindowMinimized; break;
-    case startup::FormShowState::Maximized: state |= Qt::WindowMaximized; break;
+    case settings::FormShowState::Normal: break;
+    case settings::FormShowState::Minimized: state |= Qt::WindowMinimized; break;
+    case settings::FormShowState::Maximized: state |= Qt::WindowMaximized; break;
     }
     // The main window's taskbar entry stands for the whole application here.
     if (restore.minimizeApplication)
@@ -123,10 +123,10 @@ void applyRestore(QWidget& form, const startup::PlacementRestore& restore)
 void attachFormStorage(TForm& form, std::string section, std::filesystem::path file)
 {
     struct Storage {
-        startup::FormStorage storage;
-        startup::WindowPlacement carried;
+        settings::FormStorage storage;
+        settings::WindowPlacement carried;
     };
-    auto state = std::make_shared<Storage>(Storage{startup::FormStorage(std::move(section), std::move(file)), {}});
+    auto state = std::make_shared<Storage>(Storage{settings::FormStorage(std::move(section), std::move(file)), {}});
     state->carried.minPosition = kUnsetPosition;
     state->carried.maxPosition = kUnsetPosition;
 
@@ -145,7 +145,7 @@ void attachFormStorage(TForm& form, std::string section, std::filesystem::path f
             applyRestore(shown, *plan);
         },
         [state](TForm& closing, bool destroying) {
-            const startup::FormWindow window = formWindow(closing, &state->carried);
+            const settings::FormWindow window = formWindow(closing, &state->carried);
             if (destroying)
                 state->storage.saveAtDestruction(window);
             else

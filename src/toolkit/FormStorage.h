@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/FormPlacement.h"
+#include "settings/FormPlacement.h"
 
 #include <filesystem>
 #include <string>
@@ -26,11 +26,11 @@ void centreOnScreen(QWidget& window);
 // The window as a restore or a save sees it. The minimised and maximised positions are not
 // known to Qt: they come from `carried` (what the last restore read, else Windows' -1 for
 // positions never set).
-startup::FormWindow formWindow(const QWidget& form, const startup::WindowPlacement* carried = nullptr);
+settings::FormWindow formWindow(const QWidget& form, const settings::WindowPlacement* carried = nullptr);
 
 // Applies a planned restore: the position (only left and top for a fixed-size form), then the
 // show state. A form still set to open centred is centred afterwards.
-void applyRestore(QWidget& form, const startup::PlacementRestore& restore);
+void applyRestore(QWidget& form, const settings::PlacementRestore& restore);
 
 // Gives the form its placement storage in the section named after the form's class: restore on
 // every show before FormShow, save at a close request the close query allowed and at

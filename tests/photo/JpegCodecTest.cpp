@@ -1,4 +1,4 @@
-#include "JpegCodec.h"
+#include "photo/JpegCodec.h"
 #include "JpegFixtures.h"
 #include "QtDecode.h"
 

@@ -3,7 +3,7 @@
 // Test fixtures made with libjpeg directly, and a reader of JPEG structure that does not use
 // libjpeg, so what the codec writes is checked by code that shares nothing with it.
 
-#include "RgbImage.h"
+#include "photo/RgbImage.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "JpegFixtures.h"
-#include "PatientPhoto.h"
+#include "photo/PatientPhoto.h"
 #include "QtDecode.h"
 
 #include <gtest/gtest.h>

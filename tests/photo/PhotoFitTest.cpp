@@ -1,4 +1,4 @@
-#include "PhotoFit.h"
+#include "photo/PhotoFit.h"
 
 #include <gtest/gtest.h>
 

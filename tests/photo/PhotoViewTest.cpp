@@ -1,7 +1,7 @@
 #include "JpegFixtures.h"
-#include "PhotoCommands.h"
-#include "PhotoFileDialog.h"
-#include "PhotoView.h"
+#include "photo/view/PhotoCommands.h"
+#include "photo/view/PhotoFileDialog.h"
+#include "photo/view/PhotoView.h"
 #include "QtDecode.h"
 
 #include <QApplication>

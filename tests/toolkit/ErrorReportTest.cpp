@@ -1,8 +1,12 @@
+#include "TestDatabase.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "data/Transaction.h"
 #include "toolkit/Application.h"
 #include "toolkit/ErrorReport.h"
+#include "toolkit/Guarded.h"
 #include "toolkit/testing/ModalDriver.h"
 #include "toolkit/testing/QtTestMain.h"
-#include "toolkit/testing/QtUnwindLeakGuard.h"
 #include "toolkit/testing/RecordingDialogs.h"
 
 #include <QAbstractButton>
@@ -15,7 +19,6 @@
 #include <stdexcept>
 
 using namespace vorlu::toolkit;
-using vorlu::toolkit::testing::QtUnwindLeakGuard;
 using vorlu::toolkit::testing::RecordingDialogs;
 using vorlu::toolkit::testing::pressKey;
 using vorlu::toolkit::testing::whenModalOpens;
@@ -24,17 +27,22 @@ namespace {
 
 const QString kTitle = QStringLiteral("Vorlu - Módulo Secretária");
 
-// A widget whose own event handling fails.
+// A widget whose own event handlers fail, each through the guarded entry as the program's do.
 class FailingWidget : public QWidget {
 public:
     int keysSeen = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("Falha no clique"); }
+    void mousePressEvent(QMouseEvent*) override
+    {
+        guarded([] { throw std::runtime_error("Falha no clique"); });
+    }
     void keyPressEvent(QKeyEvent*) override
     {
-        ++keysSeen;
-        throw std::runtime_error("Falha na tecla");
+        guarded([this] {
+            ++keysSeen;
+            throw std::runtime_error("Falha na tecla");
+        });
     }
 };
 
@@ -46,19 +54,13 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == kType)
-            throw std::runtime_error("Falha no evento");
-        return QObject::event(e);
-    }
-};
-
-class FailingFilter : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress)
-            throw std::runtime_error("Falha no filtro");
-        return false;
+        bool handled = false;
+        guarded([&] {
+            if (e->type() == kType)
+                throw std::runtime_error("Falha no evento");
+            handled = QObject::event(e);
+        });
+        return handled;
     }
 };
 
@@ -130,34 +132,41 @@ void ErrorReportTest::exceptionTextIsUtf8()
 
 void ErrorReportTest::slotErrorIsReportedAndLoopGoesOn()
 {
+    // A statement the server refuses, behind a real button click.
+    vorlu::testing::TempDatabase database;
+    vorlu::data::Connection connection;
+    vorlu::data::Transaction transaction(connection);
+    connection.setDatabaseName(database.location());
+    vorlu::data::Query query(connection, transaction);
+    query.setSql({"SELECT * FROM TABELA_INEXISTENTE"});
+
     RecordingDialogs dialogs;
     QWidget window;
     auto* button = new QPushButton(QStringLiteral("Novo"), &window);
-    bool reached = false;
     int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] {
+    bool after = false;
+    onSignal(button, &QPushButton::clicked, &window, [&] {
         ++clicks;
-        reached = true;
-        throw std::runtime_error("Falha de conexão");
+        query.open();
+        after = true;
     });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    {
-        QtUnwindLeakGuard unwinding;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QVERIFY(reached);
-    checkReport(dialogs, QStringLiteral("Falha de conexão."));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QVERIFY(!after);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().source, MessageSource::ErrorReport);
+    QCOMPARE(dialogs.last().kind, mtError);
+    QCOMPARE(dialogs.last().title, kTitle);
+    QVERIFY2(dialogs.last().text.contains(QStringLiteral("TABELA_INEXISTENTE")), qPrintable(dialogs.last().text));
 
     // The loop and the button go on working.
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });
     QTRY_VERIFY(later);
-    {
-        QtUnwindLeakGuard unwinding;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks, 2);
     QCOMPARE(dialogs.count(), 2);
 }
@@ -170,10 +179,7 @@ void ErrorReportTest::eventOverrideErrorIsReported()
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
 
-    {
-        QtUnwindLeakGuard unwinding;
-        QTest::mousePress(&widget, Qt::LeftButton);
-    }
+    QTest::mousePress(&widget, Qt::LeftButton);
     checkReport(dialogs, QStringLiteral("Falha no clique."));
     QTest::mouseRelease(&widget, Qt::LeftButton);
 
@@ -199,7 +205,7 @@ void ErrorReportTest::timerErrorIsReportedAndTimerKeepsRunning()
     RecordingDialogs dialogs;
     QTimer timer;
     int ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    onSignal(&timer, &QTimer::timeout, &timer, [&] {
         ++ticks;
         throw std::runtime_error("Falha no relógio");
     });
@@ -215,8 +221,11 @@ void ErrorReportTest::eventFilterErrorIsReported()
 {
     RecordingDialogs dialogs;
     QWidget widget;
-    FailingFilter filter;
-    widget.installEventFilter(&filter);
+    new EventHook(&widget, [](QEvent& event) {
+        if (event.type() == QEvent::KeyPress)
+            throw std::runtime_error("Falha no filtro");
+        return false;
+    });
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QTest::keyClick(&widget, Qt::Key_B);
@@ -226,7 +235,7 @@ void ErrorReportTest::eventFilterErrorIsReported()
 void ErrorReportTest::nonStandardExceptionIsReported()
 {
     RecordingDialogs dialogs;
-    QTimer::singleShot(0, [] { throw 42; });
+    QTimer::singleShot(0, [] { guarded([] { throw 42; }); });
     QTRY_COMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().source, MessageSource::ErrorReport);
     QCOMPARE(dialogs.last().text, QStringLiteral("Erro desconhecido."));
@@ -251,8 +260,10 @@ void ErrorReportTest::realReportBox()
     });
     bool handlerEnded = false;
     QTimer::singleShot(0, [&] {
-        handlerEnded = true;
-        throw std::runtime_error("Banco de dados indisponível");
+        guarded([&] {
+            handlerEnded = true;
+            throw std::runtime_error("Banco de dados indisponível");
+        });
     });
     QTRY_VERIFY(handlerEnded);
     QTRY_COMPARE(title, kTitle);

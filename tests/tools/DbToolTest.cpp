@@ -1,4 +1,4 @@
-#include "Seed.h"
+#include "vorlu-db/Seed.h"
 #include "TestDatabase.h"
 
 #include "data/Connection.h"

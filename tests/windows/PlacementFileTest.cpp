@@ -1,5 +1,5 @@
 // The window-placement file through the Windows profile functions, in %APPDATA%\Vorlu.
-#include "startup/FormPlacement.h"
+#include "settings/FormPlacement.h"
 
 #include "platform/ConfigPaths.h"
 #include "platform/ProfileFile.h"
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace vorlu::startup {
+namespace vorlu::settings {
 namespace {
 
 using namespace vorlu::wintest;
@@ -161,4 +161,4 @@ TEST_F(PlacementOnWindows, AFileThatCannotBeReadIsReportedAndLeftAlone)
 }
 
 } // namespace
-} // namespace vorlu::startup
+} // namespace vorlu::settings

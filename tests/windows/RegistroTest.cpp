@@ -1,11 +1,11 @@
 // LeRegistro and GravaRegistro on the Windows registry itself.
-#include "startup/Registro.h"
+#include "settings/Registro.h"
 
 #include "WineRegistry.h"
 
 #include <gtest/gtest.h>
 
-namespace vorlu::startup {
+namespace vorlu::settings {
 namespace {
 
 using namespace vorlu::wintest;
@@ -144,4 +144,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StoredValue>& info) { return info.param.name; });
 
 } // namespace
-} // namespace vorlu::startup
+} // namespace vorlu::settings

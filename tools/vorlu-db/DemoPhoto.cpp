@@ -1,6 +1,6 @@
-#include "DemoPhoto.h"
+#include "vorlu-db/DemoPhoto.h"
 
-#include "JpegCodec.h"
+#include "photo/JpegCodec.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Seed.h"
+#include "vorlu-db/Seed.h"
 
-#include "DemoPhoto.h"
+#include "vorlu-db/DemoPhoto.h"
 #include "assets/Cidades.h"
 #include "data/Connection.h"
 #include "data/Query.h"

@@ -2,10 +2,10 @@
 // never creates a table (the other modules of the system own the schema); this tool stands in
 // for them in installations, demos and tests.
 
-#include "Seed.h"
+#include "vorlu-db/Seed.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
-#include "startup/Registro.h"
+#include "settings/Registro.h"
 
 #include <charconv>
 #include <cstdio>
@@ -99,7 +99,7 @@ int check(const std::string& location)
 
 int setLocation(const std::string& location)
 {
-    vorlu::startup::setDatabaseLocation(location);
+    vorlu::settings::setDatabaseLocation(location);
     std::cout << "CaminhoBD = " << location << "\n";
     return 0;
 }

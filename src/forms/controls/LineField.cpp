@@ -141,10 +141,12 @@ void LineField::focusOutEvent(QFocusEvent* event)
     if (!focus_.leaving(*event, *this))
         return;
     if (!canExit()) {
+        refusing_ = true;
         focus_.takeBack([this] { setFocus(Qt::OtherFocusReason); });
         emit exitRefused();
         return;
     }
+    refusing_ = false;
     focus_.left();
     emit exited();
 }

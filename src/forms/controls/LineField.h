@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/controls/FieldFocus.h"
+#include "toolkit/Controls.h"
 
 #include <QLineEdit>
 
@@ -13,13 +14,16 @@ namespace vorlu::controls {
 // the context menu or the middle button, committed by an input method) takes one road,
 // insertTyped(), so a field's filter or case conversion cannot be side-stepped. Drops are not
 // taken. It also gives the screen the enter, exit and key-down events of the field.
-class LineField : public QLineEdit {
+class LineField : public QLineEdit, public toolkit::ExitRefusal {
     Q_OBJECT
 public:
     explicit LineField(QWidget* parent = nullptr);
 
     // Between an entry and an exit (see FieldFocus).
     bool isInside() const { return focus_.inside(); }
+
+    // Since it last refused to be left, the field has not been left.
+    bool refusesExit() const override { return refusing_; }
 
 signals:
     // The focus came in from another control.
@@ -60,6 +64,7 @@ protected:
 
 private:
     FieldFocus focus_;
+    bool refusing_ = false;
 };
 
 // Typed text as opposed to a control key or shortcut: printable characters only.

@@ -1,6 +1,6 @@
 #include "forms/paciente/PhotoOpenDialog.h"
 
-#include "PhotoFileDialog.h"
+#include "photo/view/PhotoFileDialog.h"
 #include "toolkit/Dialogs.h"
 
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "PatientResultModel.h"
+#include "forms/search/PatientResultModel.h"
 
 #include "data/Query.h"
 

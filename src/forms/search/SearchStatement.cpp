@@ -1,4 +1,4 @@
-#include "SearchStatement.h"
+#include "forms/search/SearchStatement.h"
 
 #include <algorithm>
 

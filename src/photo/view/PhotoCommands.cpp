@@ -1,4 +1,4 @@
-#include "PhotoCommands.h"
+#include "photo/view/PhotoCommands.h"
 
 namespace vorlu::photo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PhotoView.h"
+#include "photo/view/PhotoView.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PhotoFileDialog.h"
+#include "photo/view/PhotoFileDialog.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

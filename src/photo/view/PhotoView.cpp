@@ -1,4 +1,4 @@
-#include "PhotoView.h"
+#include "photo/view/PhotoView.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatientPhoto.h"
-#include "PhotoFit.h"
+#include "photo/PatientPhoto.h"
+#include "photo/PhotoFit.h"
 
 #include <QFrame>
 #include <QImage>

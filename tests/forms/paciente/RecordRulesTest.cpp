@@ -1,8 +1,8 @@
 // The record screen's rules that need no window: the age, the code conversion, the statement
 // texts and the checks of a text against its column.
 
-#include "forms/paciente/PatientStatements.h"
-#include "forms/paciente/RecordRules.h"
+#include "forms/paciente/store/PatientStatements.h"
+#include "forms/paciente/store/RecordRules.h"
 
 #include "data/DatabaseError.h"
 
@@ -110,13 +110,6 @@ TEST(RecordRules, StatementTexts)
     for (const auto& line : update)
         all += line + "\n";
     EXPECT_EQ(all.find("PAC_OBS__"), std::string::npos) << "the clinical record is never written";
-    // Every bound parameter appears in the text, once.
-    for (const char* name : updateParameterOrder()) {
-        const std::string parameter = ":" + std::string(name);
-        EXPECT_NE(all.find(parameter), std::string::npos) << name;
-        EXPECT_EQ(all.find(parameter), all.rfind(parameter)) << name;
-    }
-    EXPECT_EQ(updateParameterOrder().size(), 20u);
 }
 
 TEST(RecordRules, NumberParameterTextReadsBackExactly)

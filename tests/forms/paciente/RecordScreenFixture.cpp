@@ -1,9 +1,11 @@
 #include "RecordScreenFixture.h"
 
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 
 #include "data/FormatSettings.h"
-#include "forms/untPaciente.h"
+#include "app/Program.h"
+#include "app/StartupSequence.h"
+#include "forms/paciente/untPaciente.h"
 #include "toolkit/Form.h"
 
 #include "forms/controls/DateEdit.h"
@@ -116,8 +118,8 @@ namespace {
 
 forms::TfrmPaciente& startScreen(forms::TfrmPaciente& screen)
 {
-    screen.startupSequence().setSplashPause(std::chrono::milliseconds(0));
-    screen.startupSequence().setTerminate([] { throw std::runtime_error("the start-up ended the program"); });
+    app::startupSequenceOf(screen).setSplashPause(std::chrono::milliseconds(0));
+    app::startupSequenceOf(screen).setTerminate([] { throw std::runtime_error("the start-up ended the program"); });
     screen.show();
     screen.activateWindow();
     if (!QTest::qWaitForWindowActive(&screen))
@@ -172,13 +174,13 @@ void pressEnter(QWidget* widget, bool shift)
 
 void fillRequired(forms::TfrmPaciente& screen, const QString& name)
 {
-    typeInto(screen.txtNome, name);
-    screen.txtSexo->setFocus(Qt::TabFocusReason);
-    typeText(screen.txtSexo, QStringLiteral("M"));
-    screen.txtEtinia->setFocus(Qt::TabFocusReason);
-    typeText(screen.txtEtinia, QStringLiteral("B"));
-    typeInto(screen.txtNascimento, QStringLiteral("20051990"));
-    typeInto(screen.txtPeso, QStringLiteral("72"));
+    typeInto(screen.txtNome(), name);
+    screen.txtSexo()->setFocus(Qt::TabFocusReason);
+    typeText(screen.txtSexo(), QStringLiteral("M"));
+    screen.txtEtinia()->setFocus(Qt::TabFocusReason);
+    typeText(screen.txtEtinia(), QStringLiteral("B"));
+    typeInto(screen.txtNascimento(), QStringLiteral("20051990"));
+    typeInto(screen.txtPeso(), QStringLiteral("72"));
 }
 
 QString writeJpegFile(const QString& folder, const QString& name, int width, int height, QRgb colour)

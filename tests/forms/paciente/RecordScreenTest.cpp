@@ -3,10 +3,10 @@
 // through a second connection, never through the screen.
 
 #include "RecordScreenFixture.h"
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 #include "TestDatabase.h"
 
-#include "PhotoView.h"
+#include "photo/view/PhotoView.h"
 #include "forms/controls/DateEdit.h"
 #include "forms/controls/DateMask.h"
 #include "forms/controls/FieldColor.h"
@@ -17,12 +17,11 @@
 #include "forms/controls/PickLists.h"
 #include "forms/controls/TextEdit.h"
 #include "forms/paciente/RecordWidgets.h"
-#include "forms/untLocalizaPaciente.h"
-#include "forms/untPaciente.h"
+#include "forms/search/untLocalizaPaciente.h"
+#include "forms/paciente/untPaciente.h"
 #include "toolkit/Controls.h"
 #include "toolkit/testing/ModalDriver.h"
 #include "toolkit/testing/QtTestMain.h"
-#include "toolkit/testing/QtUnwindLeakGuard.h"
 #include "toolkit/testing/RecordingDialogs.h"
 
 #include <QApplication>
@@ -41,7 +40,6 @@ using forms::frmPaciente;
 using forms::TfrmPaciente;
 using forms::paciente::isFieldReadOnly;
 using toolkit::MessageSource;
-using toolkit::testing::QtUnwindLeakGuard;
 using toolkit::testing::RecordingDialogs;
 
 namespace {
@@ -137,50 +135,50 @@ void RecordScreenTest::cleanup()
 
 void RecordScreenTest::saveNewPatient(const QString& name)
 {
-    click(screen().btnNovo);
+    click(screen().btnNovo());
     fillRequired(screen(), name);
-    click(screen().btnConfirmar);
+    click(screen().btnConfirmar());
 }
 
 void RecordScreenTest::startState()
 {
     TfrmPaciente& s = screen();
-    QVERIFY(s.btnNovo->isEnabled());
-    QVERIFY(s.btnLocalizar->isEnabled());
-    QVERIFY(s.btnFechar->isEnabled());
-    for (QPushButton* off : {s.btnAlterar, s.btnExcluir, s.btnConfirmar, s.btnCancelar, s.btnAdicionaFoto, s.btnRemoveFoto})
+    QVERIFY(s.btnNovo()->isEnabled());
+    QVERIFY(s.btnLocalizar()->isEnabled());
+    QVERIFY(s.btnFechar()->isEnabled());
+    for (QPushButton* off : {s.btnAlterar(), s.btnExcluir(), s.btnConfirmar(), s.btnCancelar(), s.btnAdicionaFoto(), s.btnRemoveFoto()})
         QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
     QCOMPARE(s.patientFields().size(), qsizetype(18));
     for (QWidget* field : s.patientFields()) {
         QVERIFY2(isFieldReadOnly(field), qPrintable(field->objectName()));
         QCOMPARE(colourOf(field), kInactive.name());
     }
-    QVERIFY(isFieldReadOnly(s.txtIdade));
-    QVERIFY(isFieldReadOnly(s.txtObs));
-    QVERIFY(!isFieldReadOnly(s.txtCodigo));
-    QCOMPARE(colourOf(s.txtCodigo), infoBk());
-    QCOMPARE(s.CorAtiva1->SelectedColor().name(), windowColour());
-    QCOMPARE(s.CorAtiva2->SelectedColor().name(), infoBk());
-    QCOMPARE(s.CorInaAtiva->SelectedColor(), kInactive);
-    for (QWidget* holder : {static_cast<QWidget*>(s.CorAtiva1), static_cast<QWidget*>(s.CorAtiva2),
-                            static_cast<QWidget*>(s.CorInaAtiva)})
+    QVERIFY(isFieldReadOnly(s.txtIdade()));
+    QVERIFY(isFieldReadOnly(s.txtObs()));
+    QVERIFY(!isFieldReadOnly(s.txtCodigo()));
+    QCOMPARE(colourOf(s.txtCodigo()), infoBk());
+    QCOMPARE(s.CorAtiva1()->SelectedColor().name(), windowColour());
+    QCOMPARE(s.CorAtiva2()->SelectedColor().name(), infoBk());
+    QCOMPARE(s.CorInaAtiva()->SelectedColor(), kInactive);
+    for (QWidget* holder : {static_cast<QWidget*>(s.CorAtiva1()), static_cast<QWidget*>(s.CorAtiva2()),
+                            static_cast<QWidget*>(s.CorInaAtiva())})
         QVERIFY(!holder->isVisible());
 
     // Tags, tab stops and the tab order.
-    QCOMPARE(toolkit::tag(s.txtCodigo), toolkit::kTagKeepsEnter);
-    QCOMPARE(toolkit::tag(s.txtObsC), toolkit::kTagKeepsEnter);
-    QCOMPARE(toolkit::tag(s.txtObs), toolkit::kTagKeepsEnter);
-    QCOMPARE(toolkit::tag(s.txtNome), 0);
-    QVERIFY(!toolkit::isTabStop(s.txtIdade));
-    QVERIFY(!toolkit::isTabStop(s.txtInclusao));
-    for (QPushButton* command : {s.btnNovo, s.btnAlterar, s.btnExcluir, s.btnLocalizar, s.btnConfirmar, s.btnCancelar,
-                                 s.btnFechar})
+    QCOMPARE(toolkit::tag(s.txtCodigo()), toolkit::kTagKeepsEnter);
+    QCOMPARE(toolkit::tag(s.txtObsC()), toolkit::kTagKeepsEnter);
+    QCOMPARE(toolkit::tag(s.txtObs()), toolkit::kTagKeepsEnter);
+    QCOMPARE(toolkit::tag(s.txtNome()), 0);
+    QVERIFY(!toolkit::isTabStop(s.txtIdade()));
+    QVERIFY(!toolkit::isTabStop(s.txtInclusao()));
+    for (QPushButton* command : {s.btnNovo(), s.btnAlterar(), s.btnExcluir(), s.btnLocalizar(), s.btnConfirmar(), s.btnCancelar(),
+                                 s.btnFechar()})
         QVERIFY(!toolkit::isTabStop(command));
     QCOMPARE(s.tabOrder().size(), qsizetype(34));
-    QCOMPARE(s.tabOrder().indexOf(s.txtObs), 19);
-    QCOMPARE(s.tabOrder().indexOf(s.txtFoto), 27);
-    QCOMPARE(s.tabOrder().indexOf(s.txtInclusao), 30);
-    QWidget* next = s.txtCodigo;
+    QCOMPARE(s.tabOrder().indexOf(s.txtObs()), 19);
+    QCOMPARE(s.tabOrder().indexOf(s.txtFoto()), 27);
+    QCOMPARE(s.tabOrder().indexOf(s.txtInclusao()), 30);
+    QWidget* next = s.txtCodigo();
     QStringList walked;
     for (int i = 0; i < 20; ++i) {
         walked << next->objectName();
@@ -192,22 +190,22 @@ void RecordScreenTest::startState()
     QVERIFY(walked.indexOf("txtObs") == walked.indexOf("txtObsC") + 1);
 
     // Fonts: labels and fields bold 13 pixels, the record memo 11, commands 11; fields navy.
-    QCOMPARE(s.labelOf(s.txtNome)->font().pixelSize(), 13);
-    QVERIFY(s.labelOf(s.txtNome)->font().bold());
-    QCOMPARE(s.txtNome->font().pixelSize(), 13);
-    QVERIFY(s.txtNome->font().bold());
-    QCOMPARE(s.txtNome->palette().color(QPalette::Text), QColor(0, 0, 128));
-    QCOMPARE(s.txtObs->font().pixelSize(), 11);
-    QCOMPARE(s.btnNovo->font().pixelSize(), 11);
-    QVERIFY(s.btnNovo->font().bold());
-    QVERIFY(!s.btnNovo->icon().isNull());
-    QVERIFY(!s.btnAdicionaFoto->icon().isNull());
-    QVERIFY(s.txtCodigo->ZeroEmpty() && s.txtIdade->ZeroEmpty() && s.txtPeso->ZeroEmpty());
-    QCOMPARE(s.txtCEP->text(), QStringLiteral("  .   -   "));
-    QCOMPARE(s.txtFone01->text(), QStringLiteral("(  )     -    "));
-    QCOMPARE(s.txtCidade->items(), controls::cityItems());
-    QVERIFY(s.txtCidade->items().first().isEmpty());
-    QCOMPARE(s.txtUF->items().size(), qsizetype(29));
+    QCOMPARE(s.labelOf(s.txtNome())->font().pixelSize(), 13);
+    QVERIFY(s.labelOf(s.txtNome())->font().bold());
+    QCOMPARE(s.txtNome()->font().pixelSize(), 13);
+    QVERIFY(s.txtNome()->font().bold());
+    QCOMPARE(s.txtNome()->palette().color(QPalette::Text), QColor(0, 0, 128));
+    QCOMPARE(s.txtObs()->font().pixelSize(), 11);
+    QCOMPARE(s.btnNovo()->font().pixelSize(), 11);
+    QVERIFY(s.btnNovo()->font().bold());
+    QVERIFY(!s.btnNovo()->icon().isNull());
+    QVERIFY(!s.btnAdicionaFoto()->icon().isNull());
+    QVERIFY(s.txtCodigo()->ZeroEmpty() && s.txtIdade()->ZeroEmpty() && s.txtPeso()->ZeroEmpty());
+    QCOMPARE(s.txtCEP()->text(), QStringLiteral("  .   -   "));
+    QCOMPARE(s.txtFone01()->text(), QStringLiteral("(  )     -    "));
+    QCOMPARE(s.txtCidade()->items(), controls::cityItems());
+    QVERIFY(s.txtCidade()->items().first().isEmpty());
+    QCOMPARE(s.txtUF()->items().size(), qsizetype(29));
 }
 
 void RecordScreenTest::layoutAsDesigned_data()
@@ -285,52 +283,53 @@ void RecordScreenTest::loadByCodeAndCodeWithNoRow()
                     "'38.240-000', '(34) 3333-4444', '(  )     -    ', '(11) 2222-1111', '(34) 99999-888', "
                     "'joao@exemplo.com', 'PRONTUARIO', 'UNIMED', 'OBS' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'LINHA 2')");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "7");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
-    QCOMPARE(s.txtCodigo->selectedText(), QStringLiteral("7"));
-    QCOMPARE(s.txtNome->text(), QStringLiteral("JOÃO DA SILVA"));
-    QCOMPARE(s.txtInclusao->text(), QStringLiteral("02/04/2021"));
-    QCOMPARE(s.txtNascimento->text(), QStringLiteral("20/05/1980"));
-    QCOMPARE(s.txtSexo->text(), QStringLiteral("MASCULINO"));
-    QCOMPARE(s.txtEtinia->text(), QStringLiteral("BRANCO"));
-    QCOMPARE(s.txtPeso->text(), QStringLiteral("80"));
-    QCOMPARE(s.txtCidade->text(), QStringLiteral("ABADIA"));
-    QCOMPARE(s.txtUF->text(), QStringLiteral("MG"));
-    QCOMPARE(s.txtCEP->text(), QStringLiteral("38.240-000"));
-    QCOMPARE(s.txtFone01->text(), QStringLiteral("(34) 3333-4444"));
-    QCOMPARE(s.txtFone02->text(), QStringLiteral("(  )     -    "));
-    QCOMPARE(s.txtEmail->text(), QStringLiteral("joao@exemplo.com"));
-    QCOMPARE(s.txtConvenio->text(), QStringLiteral("UNIMED"));
-    QCOMPARE(s.txtObs->text(), QStringLiteral("PRONTUARIO"));
-    QCOMPARE(s.txtObsC->text(), QStringLiteral("OBS\r\nLINHA 2"));
-    QVERIFY(!s.txtIdade->text().isEmpty());
-    QVERIFY(s.btnAlterar->isEnabled());
-    QVERIFY(s.btnExcluir->isEnabled());
+    typeInto(s.txtCodigo(), "7");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
+    QCOMPARE(s.txtCodigo()->selectedText(), QStringLiteral("7"));
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("JOÃO DA SILVA"));
+    QCOMPARE(s.txtInclusao()->text(), QStringLiteral("02/04/2021"));
+    QCOMPARE(s.txtNascimento()->text(), QStringLiteral("20/05/1980"));
+    QCOMPARE(s.txtSexo()->text(), QStringLiteral("MASCULINO"));
+    QCOMPARE(s.txtEtinia()->text(), QStringLiteral("BRANCO"));
+    QCOMPARE(s.txtPeso()->text(), QStringLiteral("80"));
+    QCOMPARE(s.txtCidade()->text(), QStringLiteral("ABADIA"));
+    QCOMPARE(s.txtUF()->text(), QStringLiteral("MG"));
+    QCOMPARE(s.txtCEP()->text(), QStringLiteral("38.240-000"));
+    QCOMPARE(s.txtFone01()->text(), QStringLiteral("(34) 3333-4444"));
+    QCOMPARE(s.txtFone02()->text(), QStringLiteral("(  )     -    "));
+    QCOMPARE(s.txtEmail()->text(), QStringLiteral("joao@exemplo.com"));
+    QCOMPARE(s.txtConvenio()->text(), QStringLiteral("UNIMED"));
+    QCOMPARE(s.txtObs()->text(), QStringLiteral("PRONTUARIO"));
+    QCOMPARE(s.txtObsC()->text(), QStringLiteral("OBS\r\nLINHA 2"));
+    QVERIFY(!s.txtIdade()->text().isEmpty());
+    QVERIFY(s.btnAlterar()->isEnabled());
+    QVERIFY(s.btnExcluir()->isEnabled());
 
-    typeInto(s.txtCodigo, "99");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtInclusao->date(), 0.0);
-    QCOMPARE(s.txtNascimento->date(), 0.0);
+    typeInto(s.txtCodigo(), "99");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtInclusao()->date(), 0.0);
+    QCOMPARE(s.txtNascimento()->date(), 0.0);
     for (QLineEdit* field : s.findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<controls::MaskEdit*>(field))
             continue;
         QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
     }
-    QCOMPARE(s.txtCEP->text(), QStringLiteral("  .   -   "));
-    QCOMPARE(s.txtCelular->text(), QStringLiteral("(  )     -    "));
-    QVERIFY(s.txtNome->text().isEmpty() && s.txtSexo->text().isEmpty() && s.txtObsC->text().isEmpty());
-    QVERIFY(!s.btnAlterar->isEnabled());
-    QVERIFY(!s.btnExcluir->isEnabled());
+    QCOMPARE(s.txtCEP()->text(), QStringLiteral("  .   -   "));
+    QCOMPARE(s.txtCelular()->text(), QStringLiteral("(  )     -    "));
+    QVERIFY(s.txtNome()->text().isEmpty() && s.txtSexo()->text().isEmpty() && s.txtObsC()->text().isEmpty());
+    QVERIFY(!s.btnAlterar()->isEnabled());
+    QVERIFY(!s.btnExcluir()->isEnabled());
 
     // An empty code field loads nothing as well.
-    typeInto(s.txtCodigo, "7");
-    pressEnter(s.txtCodigo);
-    QVERIFY(s.btnAlterar->isEnabled());
-    s.txtCodigo->clear();
-    pressEnter(s.txtCodigo);
-    QVERIFY(s.txtNome->text().isEmpty());
-    QVERIFY(!s.btnAlterar->isEnabled());
+    typeInto(s.txtCodigo(), "7");
+    pressEnter(s.txtCodigo());
+    QVERIFY(s.btnAlterar()->isEnabled());
+    s.txtCodigo()->selectAll();
+    QTest::keyClick(s.txtCodigo(), Qt::Key_Backspace);
+    pressEnter(s.txtCodigo());
+    QVERIFY(s.txtNome()->text().isEmpty());
+    QVERIFY(!s.btnAlterar()->isEnabled());
     QVERIFY(dialogs_->isEmpty());
 }
 
@@ -349,27 +348,27 @@ void RecordScreenTest::novoAllocatesNextCode()
     for (int code : stored)
         observer_->insertPatient(code, "P" + std::to_string(code));
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
+    click(s.btnNovo());
     QCOMPARE(s.CodigoNovo, allocated);
-    QCOMPARE(s.txtCodigo->value(), allocated);
+    QCOMPARE(s.txtCodigo()->value(), allocated);
     // What the database gives a stub row: today's inclusion date and a sex.
-    QCOMPARE(s.txtInclusao->date(), std::floor(s.DataServidor));
-    QCOMPARE(s.txtSexo->text(), QStringLiteral("FEMININO"));
-    QVERIFY(s.txtNome->text().isEmpty());
+    QCOMPARE(s.txtInclusao()->date(), std::floor(s.DataServidor));
+    QCOMPARE(s.txtSexo()->text(), QStringLiteral("FEMININO"));
+    QVERIFY(s.txtNome()->text().isEmpty());
     // Edit mode after Novo.
-    QVERIFY(s.btnConfirmar->isEnabled() && s.btnCancelar->isEnabled());
-    for (QPushButton* off : {s.btnNovo, s.btnAlterar, s.btnExcluir, s.btnLocalizar, s.btnFechar})
+    QVERIFY(s.btnConfirmar()->isEnabled() && s.btnCancelar()->isEnabled());
+    for (QPushButton* off : {s.btnNovo(), s.btnAlterar(), s.btnExcluir(), s.btnLocalizar(), s.btnFechar()})
         QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    QVERIFY(s.btnAdicionaFoto->isEnabled() && s.btnRemoveFoto->isEnabled());
+    QVERIFY(s.btnAdicionaFoto()->isEnabled() && s.btnRemoveFoto()->isEnabled());
     for (QWidget* field : s.patientFields()) {
         QVERIFY2(!isFieldReadOnly(field), qPrintable(field->objectName()));
         QCOMPARE(colourOf(field), windowColour());
     }
-    QVERIFY(!isFieldReadOnly(s.txtCodigo));
-    QVERIFY(toolkit::isTabStop(s.txtCodigo));
-    QCOMPARE(toolkit::tag(s.txtCodigo), 0);
-    QCOMPARE(colourOf(s.txtCodigo), infoBk());
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
+    QVERIFY(!isFieldReadOnly(s.txtCodigo()));
+    QVERIFY(toolkit::isTabStop(s.txtCodigo()));
+    QCOMPARE(toolkit::tag(s.txtCodigo()), 0);
+    QCOMPARE(colourOf(s.txtCodigo()), infoBk());
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
     // Pending: another workstation sees nothing yet.
     QVERIFY(!observer_->row(allocated));
 }
@@ -377,22 +376,22 @@ void RecordScreenTest::novoAllocatesNextCode()
 void RecordScreenTest::novoThenCancelarLeavesNoRow()
 {
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
-    typeInto(s.txtNome, "ANA");
-    click(s.btnCancelar);
+    click(s.btnNovo());
+    typeInto(s.txtNome(), "ANA");
+    click(s.btnCancelar());
     QVERIFY(!observer_->row(1));
-    QVERIFY(s.txtNome->text().isEmpty());
-    QVERIFY(s.txtCodigo->text().isEmpty());
-    QVERIFY(!s.btnConfirmar->isEnabled());
-    QVERIFY(!s.btnAlterar->isEnabled());
-    QVERIFY(s.btnNovo->isEnabled());
-    QCOMPARE(toolkit::tag(s.txtCodigo), toolkit::kTagKeepsEnter);
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
-    QVERIFY(isFieldReadOnly(s.txtInclusao));
+    QVERIFY(s.txtNome()->text().isEmpty());
+    QVERIFY(s.txtCodigo()->text().isEmpty());
+    QVERIFY(!s.btnConfirmar()->isEnabled());
+    QVERIFY(!s.btnAlterar()->isEnabled());
+    QVERIFY(s.btnNovo()->isEnabled());
+    QCOMPARE(toolkit::tag(s.txtCodigo()), toolkit::kTagKeepsEnter);
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
+    QVERIFY(isFieldReadOnly(s.txtInclusao()));
     // The next Novo allocates the same code again.
-    click(s.btnNovo);
+    click(s.btnNovo());
     QCOMPARE(s.CodigoNovo, 1);
-    click(s.btnCancelar);
+    click(s.btnCancelar());
     QVERIFY(observer_->codes().empty());
 }
 
@@ -400,22 +399,22 @@ void RecordScreenTest::typedCodeIsStoredUnderIt()
 {
     observer_->insertPatient(41, "QUARENTA E UM");
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
+    click(s.btnNovo());
     QCOMPARE(s.CodigoNovo, 42);
-    typeInto(s.txtCodigo, "50");
+    typeInto(s.txtCodigo(), "50");
     fillRequired(s, "CINQUENTA");
-    click(s.btnConfirmar);
+    click(s.btnConfirmar());
     QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
     QCOMPARE(observer_->codes(), (std::vector<std::int32_t>{41, 50}));
     QCOMPARE(observer_->column(50, "PAC_NOM__"), std::string("CINQUENTA"));
     QCOMPARE(observer_->column(50, "PAC_NAS__"), std::string("20/05/1990"));
-    QCOMPARE(s.txtCodigo->text(), QStringLiteral("50"));
-    QCOMPARE(s.txtNome->text(), QStringLiteral("CINQUENTA"));
-    QVERIFY(!s.btnConfirmar->isEnabled());
-    QVERIFY(s.btnAlterar->isEnabled());
-    QCOMPARE(toolkit::tag(s.txtCodigo), toolkit::kTagKeepsEnter);
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
-    QCOMPARE(s.txtCodigo->selectedText(), QStringLiteral("50"));
+    QCOMPARE(s.txtCodigo()->text(), QStringLiteral("50"));
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("CINQUENTA"));
+    QVERIFY(!s.btnConfirmar()->isEnabled());
+    QVERIFY(s.btnAlterar()->isEnabled());
+    QCOMPARE(toolkit::tag(s.txtCodigo()), toolkit::kTagKeepsEnter);
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
+    QCOMPARE(s.txtCodigo()->selectedText(), QStringLiteral("50"));
     for (QWidget* field : s.patientFields())
         QVERIFY2(isFieldReadOnly(field), qPrintable(field->objectName()));
 }
@@ -438,54 +437,54 @@ void RecordScreenTest::duplicateCodeWarning()
     QFETCH(bool, warned);
     observer_->insertPatient(7, "MARIA");
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
+    click(s.btnNovo());
     if (!typedName.isEmpty()) {
-        typeInto(s.txtNome, typedName);
-        s.txtCodigo->setFocus(Qt::TabFocusReason);
+        typeInto(s.txtNome(), typedName);
+        s.txtCodigo()->setFocus(Qt::TabFocusReason);
     }
     if (!typedCode.isEmpty())
-        typeInto(s.txtCodigo, typedCode);
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
-    QTest::keyClick(s.txtCodigo, Qt::Key_Tab);
+        typeInto(s.txtCodigo(), typedCode);
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
+    QTest::keyClick(s.txtCodigo(), Qt::Key_Tab);
     if (!warned) {
         QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
-        QCOMPARE(QApplication::focusWidget(), s.txtNome);
+        QCOMPARE(QApplication::focusWidget(), s.txtNome());
         return;
     }
     QCOMPARE(dialogs_->count(), qsizetype(1));
     QCOMPARE(dialogs_->last().text, QStringLiteral("O código informado já esta sendo utilizado pelo paciente MARIA."));
     QCOMPARE(dialogs_->last().kind, toolkit::mtInformation);
     QCOMPARE(dialogs_->last().buttons, toolkit::TMsgDlgButtons(toolkit::mbOK));
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
 }
 
 void RecordScreenTest::enterAfterNovoMovesOn()
 {
     observer_->insertPatient(30, "TRINTA");
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
-    typeInto(s.txtCodigo, "30");
-    pressEnter(s.txtCodigo);
+    click(s.btnNovo());
+    typeInto(s.txtCodigo(), "30");
+    pressEnter(s.txtCodigo());
     // Leaving the field warned about patient 30 and took the focus back; nothing was loaded.
     QCOMPARE(dialogs_->texts(), QStringList{"O código informado já esta sendo utilizado pelo paciente TRINTA."});
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
-    QCOMPARE(s.txtCodigo->text(), QStringLiteral("30"));
-    QVERIFY(s.txtNome->text().isEmpty());
-    QVERIFY(s.btnConfirmar->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
+    QCOMPARE(s.txtCodigo()->text(), QStringLiteral("30"));
+    QVERIFY(s.txtNome()->text().isEmpty());
+    QVERIFY(s.btnConfirmar()->isEnabled());
     // A code nobody has: Enter moves on to the name.
-    typeInto(s.txtCodigo, "31");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(QApplication::focusWidget(), s.txtNome);
-    QCOMPARE(s.txtCodigo->text(), QStringLiteral("31"));
+    typeInto(s.txtCodigo(), "31");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(QApplication::focusWidget(), s.txtNome());
+    QCOMPARE(s.txtCodigo()->text(), QStringLiteral("31"));
     QCOMPARE(dialogs_->count(), qsizetype(1));
 }
 
 void RecordScreenTest::validationMessagesInOrder()
 {
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
-    s.txtInclusao->setDate(0);
-    s.txtSexo->setText(QString());
+    click(s.btnNovo());
+    s.txtInclusao()->setDate(0);
+    s.txtSexo()->setText(QString());
 
     struct Step {
         std::function<void()> before;
@@ -493,36 +492,36 @@ void RecordScreenTest::validationMessagesInOrder()
         QWidget* focus;
     };
     const QList<Step> steps = {
-        {[] {}, "Impossível Continuar. Data de Inclusão Inválida ou não Informada.", s.txtInclusao},
-        {[&] { typeInto(s.txtInclusao, "01022024"); }, "Impossível Continuar. Nome Inválido ou não Informado.",
-         s.txtNome},
-        {[&] { typeInto(s.txtNome, "   "); }, "Impossível Continuar. Nome Inválido ou não Informado.", s.txtNome},
-        {[&] { typeInto(s.txtNome, "ANA"); }, "Impossível Continuar. Sexo Inválido ou não Informado.", s.txtSexo},
-        {[&] { typeText(s.txtSexo, "F"); }, "Impossível Continuar. Etnia Inválida ou não Informada.", s.txtEtinia},
-        {[&] { typeText(s.txtEtinia, "A"); }, "Impossível Continuar. Data de Nascimento Inválida ou não Informada.",
-         s.txtNascimento},
-        {[&] { typeInto(s.txtNascimento, "31022000"); },
-         "Impossível Continuar. Data de Nascimento Inválida ou não Informada.", s.txtNascimento},
-        {[&] { typeInto(s.txtNascimento, "28022000"); },
-         "Impossível Continuar. Peso Programado Inválido ou não Informado.", s.txtPeso},
-        {[&] { typeInto(s.txtPeso, "0"); }, "Impossível Continuar. Peso Programado Inválido ou não Informado.",
-         s.txtPeso},
-        {[&] { typeInto(s.txtPeso, "-5"); }, "Impossível Continuar. Peso Programado Inválido ou não Informado.",
-         s.txtPeso},
+        {[] {}, "Impossível Continuar. Data de Inclusão Inválida ou não Informada.", s.txtInclusao()},
+        {[&] { typeInto(s.txtInclusao(), "01022024"); }, "Impossível Continuar. Nome Inválido ou não Informado.",
+         s.txtNome()},
+        {[&] { typeInto(s.txtNome(), "   "); }, "Impossível Continuar. Nome Inválido ou não Informado.", s.txtNome()},
+        {[&] { typeInto(s.txtNome(), "ANA"); }, "Impossível Continuar. Sexo Inválido ou não Informado.", s.txtSexo()},
+        {[&] { typeText(s.txtSexo(), "F"); }, "Impossível Continuar. Etnia Inválida ou não Informada.", s.txtEtinia()},
+        {[&] { typeText(s.txtEtinia(), "A"); }, "Impossível Continuar. Data de Nascimento Inválida ou não Informada.",
+         s.txtNascimento()},
+        {[&] { typeInto(s.txtNascimento(), "31022000"); },
+         "Impossível Continuar. Data de Nascimento Inválida ou não Informada.", s.txtNascimento()},
+        {[&] { typeInto(s.txtNascimento(), "28022000"); },
+         "Impossível Continuar. Peso Programado Inválido ou não Informado.", s.txtPeso()},
+        {[&] { typeInto(s.txtPeso(), "0"); }, "Impossível Continuar. Peso Programado Inválido ou não Informado.",
+         s.txtPeso()},
+        {[&] { typeInto(s.txtPeso(), "-5"); }, "Impossível Continuar. Peso Programado Inválido ou não Informado.",
+         s.txtPeso()},
     };
     for (const Step& step : steps) {
         step.before();
         dialogs_->clear();
-        click(s.btnConfirmar);
+        click(s.btnConfirmar());
         QCOMPARE(dialogs_->texts(), QStringList{step.message});
         QCOMPARE(dialogs_->last().kind, toolkit::mtInformation);
         QCOMPARE(QApplication::focusWidget(), step.focus);
-        QVERIFY(s.btnConfirmar->isEnabled());
+        QVERIFY(s.btnConfirmar()->isEnabled());
         QVERIFY(!observer_->row(1));
     }
-    typeInto(s.txtPeso, "1");
+    typeInto(s.txtPeso(), "1");
     dialogs_->clear();
-    click(s.btnConfirmar);
+    click(s.btnConfirmar());
     QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
     QCOMPARE(observer_->column(1, "PAC_ETN__"), std::string("ASIÁTICO"));
     QCOMPARE(observer_->column(1, "PAC_INC__"), std::string("01/02/2024"));
@@ -535,23 +534,23 @@ void RecordScreenTest::storedFormsOfEmptyFields()
                     "PAC_PES__, PAC_OBS_C, PAC_FON_1) VALUES (5, '2020-01-10', 'ANA', 'FEMININO', 'BRANCO', "
                     "'1980-05-20', 60, 'LEMBRETE', '(34) 3333-4444')");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "5");
-    pressEnter(s.txtCodigo);
-    click(s.btnAlterar);
-    QCOMPARE(QApplication::focusWidget(), s.txtNome);
-    s.txtObsC->setFocus(Qt::TabFocusReason);
-    s.txtObsC->selectAll();
-    QTest::keyClick(s.txtObsC, Qt::Key_Delete);
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    click(s.btnAlterar());
+    QCOMPARE(QApplication::focusWidget(), s.txtNome());
+    s.txtObsC()->setFocus(Qt::TabFocusReason);
+    s.txtObsC()->selectAll();
+    QTest::keyClick(s.txtObsC(), Qt::Key_Delete);
     // A phone typed half-way is refused on leaving; Esc puts the number back.
-    typeInto(s.txtFone01, "12");
-    QTest::keyClick(s.txtFone01, Qt::Key_Tab);
+    typeInto(s.txtFone01(), "12");
+    QTest::keyClick(s.txtFone01(), Qt::Key_Tab);
     QCoreApplication::processEvents();
-    QCOMPARE(QApplication::focusWidget(), s.txtFone01);
+    QCOMPARE(QApplication::focusWidget(), s.txtFone01());
     QCOMPARE(dialogs_->last().text, QStringLiteral("Valor de entrada inválido. Use a tecla Esc para abandonar as alterações."));
-    QTest::keyClick(s.txtFone01, Qt::Key_Escape);
-    QCOMPARE(s.txtFone01->text(), QStringLiteral("(34) 3333-4444"));
-    typeInto(s.txtFone02, "1133334444");
-    click(s.btnConfirmar);
+    QTest::keyClick(s.txtFone01(), Qt::Key_Escape);
+    QCOMPARE(s.txtFone01()->text(), QStringLiteral("(34) 3333-4444"));
+    typeInto(s.txtFone02(), "1133334444");
+    click(s.btnConfirmar());
     QCOMPARE(observer_->column(5, "PAC_OBS_C"), std::string());
     QVERIFY(!observer_->isNull(5, "PAC_OBS_C"));
     QCOMPARE(observer_->column(5, "PAC_CEP__"), std::string("  .   -   "));
@@ -570,15 +569,15 @@ void RecordScreenTest::apostropheInName()
 {
     observer_->insertPatient(4, "JOSE D''AVILA");
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
+    click(s.btnNovo());
     fillRequired(s, "MARIA D'ÁVILA");
     // The duplicate-code statement stays valid with the apostrophe in the quoted name.
-    typeInto(s.txtCodigo, "4");
-    QTest::keyClick(s.txtCodigo, Qt::Key_Tab);
+    typeInto(s.txtCodigo(), "4");
+    QTest::keyClick(s.txtCodigo(), Qt::Key_Tab);
     QCOMPARE(dialogs_->texts(), QStringList{"O código informado já esta sendo utilizado pelo paciente JOSE D'AVILA."});
-    typeInto(s.txtCodigo, "9");
-    QTest::keyClick(s.txtCodigo, Qt::Key_Tab);
-    click(s.btnConfirmar);
+    typeInto(s.txtCodigo(), "9");
+    QTest::keyClick(s.txtCodigo(), Qt::Key_Tab);
+    click(s.btnConfirmar());
     QCOMPARE(dialogs_->count(), qsizetype(1));
     QCOMPARE(observer_->column(9, "PAC_NOM__"), std::string("MARIA D'ÁVILA"));
 }
@@ -588,19 +587,19 @@ void RecordScreenTest::clinicalRecordNeverWritten()
     observer_->insertPatient(8, "OITO");
     observer_->exec("UPDATE PACIENTES SET PAC_OBS__ = 'CONSULTA 1' WHERE PAC_COD__ = 8");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "8");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtObs->text(), QStringLiteral("CONSULTA 1"));
-    click(s.btnAlterar);
-    QVERIFY(isFieldReadOnly(s.txtObs));
+    typeInto(s.txtCodigo(), "8");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtObs()->text(), QStringLiteral("CONSULTA 1"));
+    click(s.btnAlterar());
+    QVERIFY(isFieldReadOnly(s.txtObs()));
     // The consultation function writes the record meanwhile.
     observer_->exec("UPDATE PACIENTES SET PAC_OBS__ = 'CONSULTA 2' WHERE PAC_COD__ = 8");
-    typeInto(s.txtNome, "OITO ALTERADO");
-    click(s.btnConfirmar);
+    typeInto(s.txtNome(), "OITO ALTERADO");
+    click(s.btnConfirmar());
     QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
     QCOMPARE(observer_->column(8, "PAC_NOM__"), std::string("OITO ALTERADO"));
     QCOMPARE(observer_->column(8, "PAC_OBS__"), std::string("CONSULTA 2"));
-    QCOMPARE(s.txtObs->text(), QStringLiteral("CONSULTA 2"));
+    QCOMPARE(s.txtObs()->text(), QStringLiteral("CONSULTA 2"));
 }
 
 void RecordScreenTest::excluirRefusedAskedAndDone()
@@ -610,33 +609,33 @@ void RecordScreenTest::excluirRefusedAskedAndDone()
     observer_->exec("INSERT INTO CONSULTAS (CON_COD__, CON_PAC__) VALUES (1, 1)");
     TfrmPaciente& s = screen();
 
-    typeInto(s.txtCodigo, "1");
-    pressEnter(s.txtCodigo);
-    click(s.btnExcluir);
+    typeInto(s.txtCodigo(), "1");
+    pressEnter(s.txtCodigo());
+    click(s.btnExcluir());
     QCOMPARE(dialogs_->texts(), QStringList{"Impossível excluir um Paciente com alguma consulta Cadastrada."});
     QCOMPARE(dialogs_->last().kind, toolkit::mtInformation);
     QVERIFY(observer_->row(1));
-    QCOMPARE(s.txtNome->text(), QStringLiteral("COM CONSULTA"));
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("COM CONSULTA"));
 
-    typeInto(s.txtCodigo, "2");
-    pressEnter(s.txtCodigo);
+    typeInto(s.txtCodigo(), "2");
+    pressEnter(s.txtCodigo());
     dialogs_->clear();
     dialogs_->answer(toolkit::mrNo);
-    click(s.btnExcluir);
+    click(s.btnExcluir());
     QCOMPARE(dialogs_->texts(), QStringList{"Tem Certeza que Deseja Excluir esse Paciente Atual?"});
     QCOMPARE(dialogs_->last().kind, toolkit::mtConfirmation);
     QCOMPARE(dialogs_->last().buttons, toolkit::mbYesNo);
     QVERIFY(observer_->row(2));
-    QCOMPARE(s.txtNome->text(), QStringLiteral("SEM CONSULTA"));
-    QVERIFY(s.btnExcluir->isEnabled());
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("SEM CONSULTA"));
+    QVERIFY(s.btnExcluir()->isEnabled());
 
     dialogs_->answer(toolkit::mrYes);
-    click(s.btnExcluir);
+    click(s.btnExcluir());
     QVERIFY(!observer_->row(2));
     QVERIFY(observer_->row(1));
-    QVERIFY(s.txtCodigo->text().isEmpty() && s.txtNome->text().isEmpty());
-    QVERIFY(!s.btnAlterar->isEnabled() && !s.btnExcluir->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), s.txtCodigo);
+    QVERIFY(s.txtCodigo()->text().isEmpty() && s.txtNome()->text().isEmpty());
+    QVERIFY(!s.btnAlterar()->isEnabled() && !s.btnExcluir()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), s.txtCodigo());
     QVERIFY(!s.Transacao.active());
 }
 
@@ -645,46 +644,46 @@ void RecordScreenTest::excluirAsksAboutTheTypedCode()
     observer_->insertPatient(1, "UM");
     observer_->insertPatient(2, "DOIS");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "1");
-    pressEnter(s.txtCodigo);
-    typeInto(s.txtCodigo, "2"); // no Enter
+    typeInto(s.txtCodigo(), "1");
+    pressEnter(s.txtCodigo());
+    typeInto(s.txtCodigo(), "2"); // no Enter
     dialogs_->onMessage([&](const toolkit::MessageRequest&) {
         // While the question is open, the patient it is about is on screen.
-        return s.txtNome->text() == QStringLiteral("DOIS") ? toolkit::mrYes : toolkit::mrNo;
+        return s.txtNome()->text() == QStringLiteral("DOIS") ? toolkit::mrYes : toolkit::mrNo;
     });
-    click(s.btnExcluir);
+    click(s.btnExcluir());
     QCOMPARE(observer_->codes(), std::vector<std::int32_t>{1});
 }
 
 void RecordScreenTest::shiftEnterAndEnterInRemarks()
 {
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
-    pressEnter(s.txtCodigo);
-    QCOMPARE(QApplication::focusWidget(), s.txtNome);
-    pressEnter(s.txtNome);
-    QCOMPARE(QApplication::focusWidget(), s.txtSexo);
-    pressEnter(s.txtSexo);
-    QCOMPARE(QApplication::focusWidget(), s.txtEtinia);
-    pressEnter(s.txtEtinia, true);
-    QCOMPARE(QApplication::focusWidget(), s.txtSexo);
-    pressEnter(s.txtSexo, true);
-    QCOMPARE(QApplication::focusWidget(), s.txtNome);
+    click(s.btnNovo());
+    pressEnter(s.txtCodigo());
+    QCOMPARE(QApplication::focusWidget(), s.txtNome());
+    pressEnter(s.txtNome());
+    QCOMPARE(QApplication::focusWidget(), s.txtSexo());
+    pressEnter(s.txtSexo());
+    QCOMPARE(QApplication::focusWidget(), s.txtEtinia());
+    pressEnter(s.txtEtinia(), true);
+    QCOMPARE(QApplication::focusWidget(), s.txtSexo());
+    pressEnter(s.txtSexo(), true);
+    QCOMPARE(QApplication::focusWidget(), s.txtNome());
     // From the weight, Enter skips the age, which is no tab stop; Shift+Enter skips it back.
-    s.txtPeso->setFocus(Qt::TabFocusReason);
-    pressEnter(s.txtPeso, true);
-    QCOMPARE(QApplication::focusWidget(), s.txtNascimento);
-    pressEnter(s.txtNascimento);
-    QCOMPARE(QApplication::focusWidget(), s.txtPeso);
+    s.txtPeso()->setFocus(Qt::TabFocusReason);
+    pressEnter(s.txtPeso(), true);
+    QCOMPARE(QApplication::focusWidget(), s.txtNascimento());
+    pressEnter(s.txtNascimento());
+    QCOMPARE(QApplication::focusWidget(), s.txtPeso());
     // The remarks memo keeps Enter: a new line.
-    typeInto(s.txtConvenio, "X");
-    pressEnter(s.txtConvenio);
-    QCOMPARE(QApplication::focusWidget(), s.txtObsC);
-    typeText(s.txtObsC, "linha um");
-    pressEnter(s.txtObsC);
-    typeText(s.txtObsC, "dois");
-    QCOMPARE(QApplication::focusWidget(), s.txtObsC);
-    QCOMPARE(s.txtObsC->text(), QStringLiteral("LINHA UM\r\nDOIS"));
+    typeInto(s.txtConvenio(), "X");
+    pressEnter(s.txtConvenio());
+    QCOMPARE(QApplication::focusWidget(), s.txtObsC());
+    typeText(s.txtObsC(), "linha um");
+    pressEnter(s.txtObsC());
+    typeText(s.txtObsC(), "dois");
+    QCOMPARE(QApplication::focusWidget(), s.txtObsC());
+    QCOMPARE(s.txtObsC()->text(), QStringLiteral("LINHA UM\r\nDOIS"));
 }
 
 void RecordScreenTest::ageShownAndRecomputed()
@@ -693,24 +692,24 @@ void RecordScreenTest::ageShownAndRecomputed()
                     "(3, '2020-01-01', 'IDADE', 'FEMININO', '2000-03-16')");
     TfrmPaciente& s = screen();
     s.DataServidor = dateOf(2024, 3, 15) + 0.9;
-    typeInto(s.txtCodigo, "3");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtIdade->text(), QStringLiteral("23"));
-    click(s.btnAlterar);
-    typeInto(s.txtNascimento, "15032000");
-    QTest::keyClick(s.txtNascimento, Qt::Key_Tab);
-    QCOMPARE(s.txtIdade->text(), QStringLiteral("24"));
-    typeInto(s.txtNascimento, "16032024");
-    QTest::keyClick(s.txtNascimento, Qt::Key_Tab);
-    QCOMPARE(s.txtIdade->text(), QStringLiteral("-1"));
-    typeInto(s.txtNascimento, "15032024");
-    QTest::keyClick(s.txtNascimento, Qt::Key_Tab);
-    QVERIFY(s.txtIdade->text().isEmpty());
-    s.txtNascimento->setFocus(Qt::TabFocusReason);
-    s.txtNascimento->selectAll();
-    QTest::keyClick(s.txtNascimento, Qt::Key_Delete);
-    QTest::keyClick(s.txtNascimento, Qt::Key_Tab);
-    QVERIFY(s.txtIdade->text().isEmpty());
+    typeInto(s.txtCodigo(), "3");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtIdade()->text(), QStringLiteral("23"));
+    click(s.btnAlterar());
+    typeInto(s.txtNascimento(), "15032000");
+    QTest::keyClick(s.txtNascimento(), Qt::Key_Tab);
+    QCOMPARE(s.txtIdade()->text(), QStringLiteral("24"));
+    typeInto(s.txtNascimento(), "16032024");
+    QTest::keyClick(s.txtNascimento(), Qt::Key_Tab);
+    QCOMPARE(s.txtIdade()->text(), QStringLiteral("-1"));
+    typeInto(s.txtNascimento(), "15032024");
+    QTest::keyClick(s.txtNascimento(), Qt::Key_Tab);
+    QVERIFY(s.txtIdade()->text().isEmpty());
+    s.txtNascimento()->setFocus(Qt::TabFocusReason);
+    s.txtNascimento()->selectAll();
+    QTest::keyClick(s.txtNascimento(), Qt::Key_Delete);
+    QTest::keyClick(s.txtNascimento(), Qt::Key_Tab);
+    QVERIFY(s.txtIdade()->text().isEmpty());
 }
 
 void RecordScreenTest::alterarWritesThePatientOnScreen()
@@ -718,16 +717,16 @@ void RecordScreenTest::alterarWritesThePatientOnScreen()
     observer_->insertPatient(5, "CINCO");
     observer_->insertPatient(7, "SETE");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "5");
-    pressEnter(s.txtCodigo);
-    typeInto(s.txtCodigo, "7"); // typed over without Enter: patient 5 is still on screen
-    click(s.btnAlterar);
-    QCOMPARE(s.txtCodigo->text(), QStringLiteral("5"));
-    QVERIFY(isFieldReadOnly(s.txtCodigo));
-    QVERIFY(!toolkit::isTabStop(s.txtCodigo));
-    QCOMPARE(colourOf(s.txtCodigo), kInactive.name());
-    typeInto(s.txtNome, "CINCO ALTERADO");
-    click(s.btnConfirmar);
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    typeInto(s.txtCodigo(), "7"); // typed over without Enter: patient 5 is still on screen
+    click(s.btnAlterar());
+    QCOMPARE(s.txtCodigo()->text(), QStringLiteral("5"));
+    QVERIFY(isFieldReadOnly(s.txtCodigo()));
+    QVERIFY(!toolkit::isTabStop(s.txtCodigo()));
+    QCOMPARE(colourOf(s.txtCodigo()), kInactive.name());
+    typeInto(s.txtNome(), "CINCO ALTERADO");
+    click(s.btnConfirmar());
     QCOMPARE(observer_->column(5, "PAC_NOM__"), std::string("CINCO ALTERADO"));
     QCOMPARE(observer_->column(7, "PAC_NOM__"), std::string("SETE"));
     QCOMPARE(observer_->codes(), (std::vector<std::int32_t>{5, 7}));
@@ -737,21 +736,18 @@ void RecordScreenTest::confirmarOfAPatientDeletedElsewhereSavesNothingAndSaysSo(
 {
     observer_->insertPatient(5, "CINCO");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "5");
-    pressEnter(s.txtCodigo);
-    click(s.btnAlterar);
-    typeInto(s.txtNome, "CINCO ALTERADO");
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    click(s.btnAlterar());
+    typeInto(s.txtNome(), "CINCO ALTERADO");
     observer_->exec("DELETE FROM PACIENTES WHERE PAC_COD__ = 5"); // another workstation
-    {
-        QtUnwindLeakGuard guard;
-        click(s.btnConfirmar);
-    }
+    click(s.btnConfirmar());
     QCOMPARE(dialogs_->count(), qsizetype(1));
     QCOMPARE(dialogs_->last().source, MessageSource::ErrorReport);
     QCOMPARE(dialogs_->last().text, QStringLiteral("Nada foi gravado: o paciente não existe mais no Banco de Dados; "
                                                    "ele pode ter sido excluído em outra estação."));
-    QVERIFY(s.btnConfirmar->isEnabled()); // still editing, nothing lost from the screen
-    QCOMPARE(s.txtNome->text(), QStringLiteral("CINCO ALTERADO"));
+    QVERIFY(s.btnConfirmar()->isEnabled()); // still editing, nothing lost from the screen
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("CINCO ALTERADO"));
     QVERIFY(!observer_->row(5));
     QVERIFY(observer_->codes().empty());
 }
@@ -762,28 +758,28 @@ void RecordScreenTest::fractionalWeightKept()
     observer_->exec("UPDATE PACIENTES SET PAC_PES__ = 72.45 WHERE PAC_COD__ = 6");
     const double stored = observer_->number(6, "PAC_PES__");
     TfrmPaciente& s = screen();
-    typeInto(s.txtCodigo, "6");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtPeso->text(), QStringLiteral("72,45"));
-    click(s.btnAlterar);
-    typeInto(s.txtNome, "SEIS ALTERADO");
-    click(s.btnConfirmar);
+    typeInto(s.txtCodigo(), "6");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtPeso()->text(), QStringLiteral("72,45"));
+    click(s.btnAlterar());
+    typeInto(s.txtNome(), "SEIS ALTERADO");
+    click(s.btnConfirmar());
     QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
     QCOMPARE(observer_->number(6, "PAC_PES__"), stored);
-    QCOMPARE(s.txtPeso->text(), QStringLiteral("72,45"));
+    QCOMPARE(s.txtPeso()->text(), QStringLiteral("72,45"));
 
     // A fractional weight below 1 passes the check as the number it is.
     observer_->exec("UPDATE PACIENTES SET PAC_PES__ = 0.5 WHERE PAC_COD__ = 6");
-    pressEnter(s.txtCodigo);
-    click(s.btnAlterar);
-    click(s.btnConfirmar);
+    pressEnter(s.txtCodigo());
+    click(s.btnAlterar());
+    click(s.btnConfirmar());
     QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
     QCOMPARE(observer_->number(6, "PAC_PES__"), 0.5);
 
     // A weight the user types replaces it.
-    click(s.btnAlterar);
-    typeInto(s.txtPeso, "80");
-    click(s.btnConfirmar);
+    click(s.btnAlterar());
+    typeInto(s.txtPeso(), "80");
+    click(s.btnConfirmar());
     QCOMPARE(observer_->number(6, "PAC_PES__"), 80.0);
 }
 
@@ -798,15 +794,15 @@ void RecordScreenTest::valuesOutsideThePickListsKept()
     observer_->exec("UPDATE PACIENTES SET PAC_UF__ = '' WHERE PAC_COD__ = 4");
     TfrmPaciente& s = screen();
 
-    typeInto(s.txtCodigo, "2");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtEtinia->text(), QStringLiteral("INDÍGENA"));
-    QCOMPARE(s.txtSexo->text(), QStringLiteral("OUTRO"));
-    QCOMPARE(s.txtCidade->text(), QStringLiteral("VILA QUE NÃO ESTÁ NA LISTA"));
-    QCOMPARE(s.txtUF->text(), QStringLiteral("X "));
-    click(s.btnAlterar);
-    typeInto(s.txtNome, "DOIS ALTERADO");
-    click(s.btnConfirmar);
+    typeInto(s.txtCodigo(), "2");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtEtinia()->text(), QStringLiteral("INDÍGENA"));
+    QCOMPARE(s.txtSexo()->text(), QStringLiteral("OUTRO"));
+    QCOMPARE(s.txtCidade()->text(), QStringLiteral("VILA QUE NÃO ESTÁ NA LISTA"));
+    QCOMPARE(s.txtUF()->text(), QStringLiteral("X "));
+    click(s.btnAlterar());
+    typeInto(s.txtNome(), "DOIS ALTERADO");
+    click(s.btnConfirmar());
     QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
     QCOMPARE(observer_->column(2, "PAC_ETN__"), std::string("INDÍGENA"));
     QCOMPARE(observer_->column(2, "PAC_SEX__"), std::string("OUTRO"));
@@ -814,16 +810,16 @@ void RecordScreenTest::valuesOutsideThePickListsKept()
     QCOMPARE(observer_->column(2, "PAC_UF__"), std::string("X "));
 
     // A CHAR(2) state reads back padded; it shows as the item it means.
-    typeInto(s.txtCodigo, "3");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtUF->text(), QStringLiteral("SP"));
-    QVERIFY(!s.txtUF->holdsForeignValue());
-    typeInto(s.txtCodigo, "4");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtUF->text(), QString());
-    QVERIFY(!s.txtUF->holdsForeignValue());
-    click(s.btnAlterar);
-    click(s.btnConfirmar);
+    typeInto(s.txtCodigo(), "3");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtUF()->text(), QStringLiteral("SP"));
+    QVERIFY(!s.txtUF()->holdsForeignValue());
+    typeInto(s.txtCodigo(), "4");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtUF()->text(), QString());
+    QVERIFY(!s.txtUF()->holdsForeignValue());
+    click(s.btnAlterar());
+    click(s.btnConfirmar());
     QCOMPARE(observer_->column(4, "PAC_UF__"), std::string("  "));
 }
 
@@ -853,7 +849,7 @@ void RecordScreenTest::textTheColumnCannotHoldIsRefused()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
+    click(s.btnNovo());
     fillRequired(s, "PACIENTE");
     auto* target = s.findChild<QWidget*>(field);
     if (auto* memo = qobject_cast<controls::Memo*>(target)) {
@@ -862,20 +858,17 @@ void RecordScreenTest::textTheColumnCannotHoldIsRefused()
     } else {
         typeInto(target, typed);
     }
-    const QString before = field == "txtObsC" ? s.txtObsC->text() : qobject_cast<QLineEdit*>(target)->text();
-    {
-        QtUnwindLeakGuard guard;
-        click(s.btnConfirmar);
-    }
+    const QString before = field == "txtObsC" ? s.txtObsC()->text() : qobject_cast<QLineEdit*>(target)->text();
+    click(s.btnConfirmar());
     QCOMPARE(dialogs_->count(), qsizetype(1));
     QCOMPARE(dialogs_->last().source, MessageSource::ErrorReport);
     QCOMPARE(dialogs_->last().text, message);
     // Still editing, with everything typed, the focus on the field; nothing committed.
-    QVERIFY(s.btnConfirmar->isEnabled());
+    QVERIFY(s.btnConfirmar()->isEnabled());
     QCOMPARE(QApplication::focusWidget(), target);
-    QCOMPARE(field == "txtObsC" ? s.txtObsC->text() : qobject_cast<QLineEdit*>(target)->text(), before);
-    if (target != s.txtNome)
-        QCOMPARE(s.txtNome->text(), QStringLiteral("PACIENTE"));
+    QCOMPARE(field == "txtObsC" ? s.txtObsC()->text() : qobject_cast<QLineEdit*>(target)->text(), before);
+    if (target != s.txtNome())
+        QCOMPARE(s.txtNome()->text(), QStringLiteral("PACIENTE"));
     QVERIFY(!observer_->row(1));
     QVERIFY(s.Transacao.active());
     // Corrected, the same edit saves.
@@ -883,9 +876,9 @@ void RecordScreenTest::textTheColumnCannotHoldIsRefused()
         memo->setPlainText(QStringLiteral("OK"));
     else
         typeInto(target, "CORRIGIDO");
-    click(s.btnConfirmar);
+    click(s.btnConfirmar());
     QCOMPARE(dialogs_->count(), qsizetype(1));
-    QCOMPARE(observer_->column(1, "PAC_NOM__"), std::string(target == s.txtNome ? "CORRIGIDO" : "PACIENTE"));
+    QCOMPARE(observer_->column(1, "PAC_NOM__"), std::string(target == s.txtNome() ? "CORRIGIDO" : "PACIENTE"));
 }
 
 void RecordScreenTest::photoAddedRemovedAndStored()
@@ -893,15 +886,15 @@ void RecordScreenTest::photoAddedRemovedAndStored()
     QTemporaryDir folder;
     const QString file = writeJpegFile(folder.path(), "Retrato.JPG", 40, 30, qRgb(200, 30, 30));
     TfrmPaciente& s = screen();
-    click(s.btnNovo);
+    click(s.btnNovo());
     fillRequired(s, "COM FOTO");
     dialogs_->answerFile(file);
-    click(s.btnAdicionaFoto);
+    click(s.btnAdicionaFoto());
     QCOMPARE(dialogs_->fileRequests().size(), qsizetype(1));
     QCOMPARE(dialogs_->fileRequests().last().filter, QStringLiteral("JPEG Bitmap (JPG;JPEG)|*.jpg;*.jpeg"));
     QVERIFY(dialogs_->fileRequests().last().fileName.isEmpty());
-    QCOMPARE(s.txtFoto->photo().image().width, 40);
-    click(s.btnConfirmar);
+    QCOMPARE(s.txtFoto()->photo().image().width, 40);
+    click(s.btnConfirmar());
     const auto stored = observer_->blob(1, "PAC_FOT__");
     QVERIFY(stored.size() > 3 && stored[0] == 0xFF && stored[1] == 0xD8 && stored[2] == 0xFF);
     const QImage image = decoded(stored);
@@ -913,23 +906,23 @@ void RecordScreenTest::photoAddedRemovedAndStored()
     QVERIFY(original.readAll() != QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())));
 
     // The dialog offers the last file; cancelling it keeps the photo; removing stores 1 x 1.
-    click(s.btnAlterar);
+    click(s.btnAlterar());
     dialogs_->answerFile(QString());
-    click(s.btnAdicionaFoto);
+    click(s.btnAdicionaFoto());
     QCOMPARE(dialogs_->fileRequests().last().fileName, file);
-    QCOMPARE(s.txtFoto->photo().image().width, 40);
-    click(s.btnRemoveFoto);
-    click(s.btnCancelar);
-    QCOMPARE(s.txtFoto->photo().image().width, 40) ;
+    QCOMPARE(s.txtFoto()->photo().image().width, 40);
+    click(s.btnRemoveFoto());
+    click(s.btnCancelar());
+    QCOMPARE(s.txtFoto()->photo().image().width, 40) ;
     QCOMPARE(decoded(observer_->blob(1, "PAC_FOT__")).size(), QSize(40, 30));
-    click(s.btnAlterar);
-    click(s.btnRemoveFoto);
-    click(s.btnConfirmar);
+    click(s.btnAlterar());
+    click(s.btnRemoveFoto());
+    click(s.btnConfirmar());
     QCOMPARE(decoded(observer_->blob(1, "PAC_FOT__")).size(), QSize(1, 1));
 
     // In browse mode the photo buttons do nothing.
     dialogs_->answerFile(file);
-    click(s.btnAdicionaFoto);
+    click(s.btnAdicionaFoto());
     QCOMPARE(dialogs_->fileRequests().size(), qsizetype(2));
 }
 
@@ -945,27 +938,24 @@ void RecordScreenTest::failedNovoLeavesBrowseSettings()
     insert.execSql();
 
     TfrmPaciente& s = screen();
-    {
-        QtUnwindLeakGuard guard;
-        click(s.btnNovo);
-    }
+    click(s.btnNovo());
     QCOMPARE(dialogs_->count(), qsizetype(1));
     QCOMPARE(dialogs_->last().source, MessageSource::ErrorReport);
-    QVERIFY(!s.btnConfirmar->isEnabled());
-    QVERIFY(s.btnNovo->isEnabled());
-    QCOMPARE(toolkit::tag(s.txtCodigo), toolkit::kTagKeepsEnter);
-    QVERIFY(isFieldReadOnly(s.txtInclusao));
-    QCOMPARE(colourOf(s.txtInclusao), kInactive.name());
+    QVERIFY(!s.btnConfirmar()->isEnabled());
+    QVERIFY(s.btnNovo()->isEnabled());
+    QCOMPARE(toolkit::tag(s.txtCodigo()), toolkit::kTagKeepsEnter);
+    QVERIFY(isFieldReadOnly(s.txtInclusao()));
+    QCOMPARE(colourOf(s.txtInclusao()), kInactive.name());
     // Enter in the code field loads again.
-    typeInto(s.txtCodigo, "1");
-    pressEnter(s.txtCodigo);
-    QCOMPARE(s.txtNome->text(), QStringLiteral("UM"));
+    typeInto(s.txtCodigo(), "1");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("UM"));
 
     pending.rollback();
-    click(s.btnNovo);
+    click(s.btnNovo());
     QCOMPARE(s.CodigoNovo, 2);
-    QVERIFY(s.btnConfirmar->isEnabled());
-    click(s.btnCancelar);
+    QVERIFY(s.btnConfirmar()->isEnabled());
+    click(s.btnCancelar());
 }
 
 void RecordScreenTest::localizarLoadsTheChosenPatient()
@@ -980,14 +970,14 @@ void RecordScreenTest::localizarLoadsTheChosenPatient()
         dialog->Search();
         dialog->Confirm();
     });
-    click(s.btnLocalizar);
+    click(s.btnLocalizar());
     vorlu::testing::flushDeferredDeletes();
     QVERIFY(forms::frmLocalizaPaciente.isEmpty());
-    QCOMPARE(s.txtCodigo->text(), QStringLiteral("13"));
-    QCOMPARE(s.txtNome->text(), QStringLiteral("LUANA SILVA"));
-    QVERIFY(s.btnAlterar->isEnabled());
-    QCOMPARE(s.focusWidget(), s.txtCodigo);
-    QCOMPARE(s.txtCodigo->selectedText(), QStringLiteral("13"));
+    QCOMPARE(s.txtCodigo()->text(), QStringLiteral("13"));
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("LUANA SILVA"));
+    QVERIFY(s.btnAlterar()->isEnabled());
+    QCOMPARE(s.focusWidget(), s.txtCodigo());
+    QCOMPARE(s.txtCodigo()->selectedText(), QStringLiteral("13"));
 }
 
 VORLU_QTEST_MAIN(RecordScreenTest)

@@ -2,15 +2,15 @@
 // edit mode:  paciente_screenshots <folder>  (docs/ for the README's pictures).
 
 #include "RecordScreenFixture.h"
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 #include "TestDatabase.h"
 
-#include "DemoPhoto.h"
+#include "vorlu-db/DemoPhoto.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 #include "forms/controls/IntegerEdit.h"
-#include "forms/untPaciente.h"
+#include "forms/paciente/untPaciente.h"
 #include "toolkit/Application.h"
 #include "toolkit/testing/RecordingDialogs.h"
 
@@ -76,16 +76,16 @@ int main(int argc, char** argv)
         toolkit::testing::RecordingDialogs dialogs;
 
         forms::TfrmPaciente& screen = testing::paciente::showRecordScreen();
-        testing::paciente::typeInto(screen.txtCodigo, QStringLiteral("1024"));
-        testing::paciente::pressEnter(screen.txtCodigo);
+        testing::paciente::typeInto(screen.txtCodigo(), QStringLiteral("1024"));
+        testing::paciente::pressEnter(screen.txtCodigo());
         QTest::qWait(50);
         ok = save(screen, folder + QStringLiteral("/record-screen-browse.png")) && ok;
 
-        testing::paciente::click(screen.btnAlterar);
+        testing::paciente::click(screen.btnAlterar());
         QTest::qWait(50);
         ok = save(screen, folder + QStringLiteral("/record-screen-edit.png")) && ok;
 
-        testing::paciente::click(screen.btnCancelar);
+        testing::paciente::click(screen.btnCancelar());
         screen.Free();
         testing::flushDeferredDeletes();
         ok = ok && dialogs.isEmpty();

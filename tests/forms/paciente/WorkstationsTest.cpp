@@ -3,15 +3,14 @@
 // stored rows are read through a third connection.
 
 #include "RecordScreenFixture.h"
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 #include "TestDatabase.h"
 
 #include "forms/controls/IntegerEdit.h"
 #include "forms/controls/TextEdit.h"
-#include "forms/untPaciente.h"
+#include "forms/paciente/untPaciente.h"
 #include "toolkit/Controls.h"
 #include "toolkit/testing/QtTestMain.h"
-#include "toolkit/testing/QtUnwindLeakGuard.h"
 #include "toolkit/testing/RecordingDialogs.h"
 
 #include <QElapsedTimer>
@@ -28,7 +27,6 @@ using namespace vorlu::testing::paciente;
 using forms::frmPaciente;
 using forms::TfrmPaciente;
 using toolkit::MessageSource;
-using toolkit::testing::QtUnwindLeakGuard;
 using toolkit::testing::RecordingDialogs;
 
 #define REQUIRE_SERVER()                                                                                               \
@@ -91,10 +89,7 @@ qsizetype WorkstationsTest::errorReports() const
 bool WorkstationsTest::clickMayFail(QWidget* button)
 {
     const qsizetype before = errorReports();
-    {
-        QtUnwindLeakGuard guard;
-        click(button);
-    }
+    click(button);
     return errorReports() > before;
 }
 
@@ -108,34 +103,34 @@ void WorkstationsTest::bothPressNovoAtOnce()
     second_ = showOtherRecordScreen();
     TfrmPaciente& second = *second_;
 
-    click(first.btnNovo);
+    click(first.btnNovo());
     QCOMPARE(first.CodigoNovo, 1);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(clickMayFail(second.btnNovo));
+    QVERIFY(clickMayFail(second.btnNovo()));
     QVERIFY2(clock.elapsed() < 3000, "the second stub insert waited for the first");
     // The server's own text reaches the user; the second screen stays in browse mode, ready.
     const QString text = dialogs_->last().text;
     QVERIFY2(text.contains(QStringLiteral("lock conflict")) || text.contains(QStringLiteral("PRIMARY or UNIQUE")),
              qPrintable(text));
-    QVERIFY(!second.btnConfirmar->isEnabled());
-    QVERIFY(second.btnNovo->isEnabled());
-    QCOMPARE(toolkit::tag(second.txtCodigo), toolkit::kTagKeepsEnter);
+    QVERIFY(!second.btnConfirmar()->isEnabled());
+    QVERIFY(second.btnNovo()->isEnabled());
+    QCOMPARE(toolkit::tag(second.txtCodigo()), toolkit::kTagKeepsEnter);
 
     fillRequired(first, "PRIMEIRA");
-    QVERIFY(!clickMayFail(first.btnConfirmar));
+    QVERIFY(!clickMayFail(first.btnConfirmar()));
     QCOMPARE(observer.column(1, "PAC_NOM__"), std::string("PRIMEIRA"));
     QCOMPARE(observer.column(1, "PAC_PES__"), std::string("72"));
 
     // The second tries again: a new code, which it may cancel and take again.
-    QVERIFY(!clickMayFail(second.btnNovo));
+    QVERIFY(!clickMayFail(second.btnNovo()));
     QCOMPARE(second.CodigoNovo, 2);
-    QVERIFY(!clickMayFail(second.btnCancelar));
+    QVERIFY(!clickMayFail(second.btnCancelar()));
     QVERIFY(!observer.row(2));
-    QVERIFY(!clickMayFail(second.btnNovo));
+    QVERIFY(!clickMayFail(second.btnNovo()));
     QCOMPARE(second.CodigoNovo, 2);
     fillRequired(second, "SEGUNDA");
-    QVERIFY(!clickMayFail(second.btnConfirmar));
+    QVERIFY(!clickMayFail(second.btnConfirmar()));
     QCOMPARE(observer.codes(), (std::vector<std::int32_t>{1, 2}));
     QCOMPARE(observer.column(1, "PAC_NOM__"), std::string("PRIMEIRA"));
     QCOMPARE(observer.column(2, "PAC_NOM__"), std::string("SEGUNDA"));
@@ -155,21 +150,21 @@ void WorkstationsTest::serverKilledInEditMode()
     vorlu::testing::storeText("CaminhoBD", location);
     TfrmPaciente& screen = showRecordScreen();
 
-    click(screen.btnNovo);
+    click(screen.btnNovo());
     fillRequired(screen, "SALVO ANTES");
-    QVERIFY(!clickMayFail(screen.btnConfirmar));
-    click(screen.btnNovo);
+    QVERIFY(!clickMayFail(screen.btnConfirmar()));
+    click(screen.btnNovo());
     QCOMPARE(screen.CodigoNovo, 2);
     fillRequired(screen, "PENDENTE");
 
     server.kill();
-    QVERIFY(clickMayFail(screen.btnConfirmar));
+    QVERIFY(clickMayFail(screen.btnConfirmar()));
     QCOMPARE(dialogs_->last().source, MessageSource::ErrorReport);
     QVERIFY(!dialogs_->last().text.isEmpty());
     // Still up, still editing, with what was typed.
     QVERIFY(screen.isVisible());
-    QVERIFY(screen.btnConfirmar->isEnabled());
-    QCOMPARE(screen.txtNome->text(), QStringLiteral("PENDENTE"));
+    QVERIFY(screen.btnConfirmar()->isEnabled());
+    QCOMPARE(screen.txtNome()->text(), QStringLiteral("PENDENTE"));
 
     server.restart();
     {
@@ -180,16 +175,16 @@ void WorkstationsTest::serverKilledInEditMode()
     // Cancelar leaves edit mode though the transaction died with the server; the screen then
     // works on a fresh connection.
     const qsizetype before = errorReports();
-    const bool cancelFailed = clickMayFail(screen.btnCancelar);
+    const bool cancelFailed = clickMayFail(screen.btnCancelar());
     QVERIFY2(!cancelFailed, qPrintable(dialogs_->last().text));
     QCOMPARE(errorReports(), before);
-    QVERIFY(!screen.btnConfirmar->isEnabled());
-    QVERIFY(screen.btnFechar->isEnabled());
-    QVERIFY(screen.txtNome->text().isEmpty());
-    QVERIFY(!clickMayFail(screen.btnNovo));
+    QVERIFY(!screen.btnConfirmar()->isEnabled());
+    QVERIFY(screen.btnFechar()->isEnabled());
+    QVERIFY(screen.txtNome()->text().isEmpty());
+    QVERIFY(!clickMayFail(screen.btnNovo()));
     QCOMPARE(screen.CodigoNovo, 2);
     fillRequired(screen, "DEPOIS");
-    QVERIFY(!clickMayFail(screen.btnConfirmar));
+    QVERIFY(!clickMayFail(screen.btnConfirmar()));
     Observer observer(location);
     QCOMPARE(observer.codes(), (std::vector<std::int32_t>{1, 2}));
     QCOMPARE(observer.column(2, "PAC_NOM__"), std::string("DEPOIS"));
@@ -219,34 +214,34 @@ void WorkstationsTest::stressTwoWorkstations()
         const int w = saved[0] >= kPatientsEach ? 1 : saved[1] >= kPatientsEach ? 0 : int(random() % 2);
         TfrmPaciente& screen = *screens[w];
         ++attempts;
-        if (!screen.btnConfirmar->isEnabled()) {
+        if (!screen.btnConfirmar()->isEnabled()) {
             // Novo; refused at once when the other holds the same code uncommitted.
-            const bool failed = clickMayFail(screen.btnNovo);
-            QCOMPARE(failed, !screen.btnConfirmar->isEnabled());
+            const bool failed = clickMayFail(screen.btnNovo());
+            QCOMPARE(failed, !screen.btnConfirmar()->isEnabled());
             failures += failed;
             continue;
         }
         const std::string name = "W" + std::to_string(w + 1) + " " + std::to_string(attempts);
         fillRequired(screen, QString::fromStdString(name));
         // Now and then the code typed is the other's pending one, which the save must refuse.
-        if (random() % 5 == 0 && screens[1 - w]->btnConfirmar->isEnabled())
-            typeInto(screen.txtCodigo, QString::number(screens[1 - w]->CodigoNovo));
-        const std::int32_t code = screen.txtCodigo->value();
-        const bool failed = clickMayFail(screen.btnConfirmar);
+        if (random() % 5 == 0 && screens[1 - w]->btnConfirmar()->isEnabled())
+            typeInto(screen.txtCodigo(), QString::number(screens[1 - w]->CodigoNovo));
+        const std::int32_t code = screen.txtCodigo()->value();
+        const bool failed = clickMayFail(screen.btnConfirmar());
         if (failed) {
             ++failures;
-            QVERIFY(screen.btnConfirmar->isEnabled());
-            QVERIFY(!clickMayFail(screen.btnCancelar));
+            QVERIFY(screen.btnConfirmar()->isEnabled());
+            QVERIFY(!clickMayFail(screen.btnCancelar()));
         } else {
-            QVERIFY(!screen.btnConfirmar->isEnabled());
+            QVERIFY(!screen.btnConfirmar()->isEnabled());
             QVERIFY2(!committed.contains(code), "two saves under one code");
             committed[code] = name;
             ++saved[w];
         }
     }
     for (TfrmPaciente* screen : screens) {
-        if (screen->btnConfirmar->isEnabled())
-            QVERIFY(!clickMayFail(screen->btnCancelar));
+        if (screen->btnConfirmar()->isEnabled())
+            QVERIFY(!clickMayFail(screen->btnCancelar()));
     }
     qInfo("%d attempts, %d + %d saved, %d failures reported, %lld ms", attempts, saved[0], saved[1], failures,
           static_cast<long long>(clock.elapsed()));

@@ -3,10 +3,10 @@
 // Cancelar hand back, and that hostile texts stay inside the patterns.
 
 #include "forms/search/PatientResultModel.h"
-#include "forms/untLocalizaPaciente.h"
+#include "forms/search/untLocalizaPaciente.h"
 
 #include "TestDatabase.h"
-#include "Seed.h"
+#include "vorlu-db/Seed.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Transaction.h"

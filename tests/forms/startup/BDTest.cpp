@@ -1,10 +1,10 @@
 // The database location dialog on its own: its look, its keys and its two buttons, tested
 // against real embedded databases.
 
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 #include "TestDatabase.h"
 
-#include "forms/untBD.h"
+#include "forms/startup/untBD.h"
 #include "toolkit/FormStorage.h"
 #include "toolkit/testing/ModalDriver.h"
 #include "toolkit/testing/QtTestMain.h"

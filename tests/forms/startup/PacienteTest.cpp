@@ -1,12 +1,14 @@
 // The record screen's shell: the window, the close rule in both modes, and its window placement
 // on the real placement file in a temporary folder.
 
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 #include "TestDatabase.h"
 
-#include "forms/untBD.h"
-#include "forms/untPaciente.h"
-#include "forms/untSplash.h"
+#include "forms/startup/untBD.h"
+#include "app/Program.h"
+#include "app/StartupSequence.h"
+#include "forms/paciente/untPaciente.h"
+#include "forms/startup/untSplash.h"
 #include "toolkit/Application.h"
 #include "toolkit/testing/QtTestMain.h"
 #include "toolkit/testing/RecordingDialogs.h"
@@ -113,8 +115,8 @@ void PacienteTest::cleanup()
 TfrmPaciente& PacienteTest::showScreen()
 {
     frmPaciente.ensure();
-    frmPaciente->startupSequence().setSplashPause(std::chrono::milliseconds(0));
-    frmPaciente->startupSequence().setTerminate([] { QFAIL("the start-up ended the program"); });
+    app::startupSequenceOf(*frmPaciente).setSplashPause(std::chrono::milliseconds(0));
+    app::startupSequenceOf(*frmPaciente).setTerminate([] { QFAIL("the start-up ended the program"); });
     frmPaciente->show();
     testing::flushDeferredDeletes();
     return *frmPaciente;
@@ -132,13 +134,13 @@ void PacienteTest::windowAsDesigned()
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(screen.palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(screen.Shape1->geometry(), QRect(0, 0, 792, 523));
-    QCOMPARE(screen.btnConfirmar->geometry(), QRect(431, 480, 100, 33));
-    QCOMPARE(screen.btnFechar->geometry(), QRect(682, 480, 100, 33));
+    QCOMPARE(screen.Shape1()->geometry(), QRect(0, 0, 792, 523));
+    QCOMPARE(screen.btnConfirmar()->geometry(), QRect(431, 480, 100, 33));
+    QCOMPARE(screen.btnFechar()->geometry(), QRect(682, 480, 100, 33));
 
     // Created in browse mode, unconnected; creating it creates no other form.
-    QVERIFY(!screen.btnConfirmar->isEnabled());
-    QVERIFY(screen.btnFechar->isEnabled());
+    QVERIFY(!screen.btnConfirmar()->isEnabled());
+    QVERIFY(screen.btnFechar()->isEnabled());
     QVERIFY(!screen.BancoDeDados.connected());
     QCOMPARE(screen.BancoDeDados.defaultTransaction(), &screen.Transacao);
     QVERIFY(!screen.Transacao.active());
@@ -157,8 +159,8 @@ void PacienteTest::closeInEditModeIsRefused()
 {
     TfrmPaciente& screen = showScreen();
     screen.MudaEstadoCampos(true);
-    QVERIFY(!screen.btnFechar->isEnabled());
-    screen.btnFechar->click(); // disabled: does nothing
+    QVERIFY(!screen.btnFechar()->isEnabled());
+    screen.btnFechar()->click(); // disabled: does nothing
     QVERIFY(dialogs_->isEmpty());
 
     dialogs_->answer(toolkit::mrOk);
@@ -190,7 +192,7 @@ void PacienteTest::closeInBrowseModeAsks()
     TfrmPaciente& screen = showScreen();
     auto requestClose = [&] {
         if (throughFechar)
-            screen.btnFechar->click();
+            screen.btnFechar()->click();
         else
             screen.close();
         testing::flushDeferredDeletes();
@@ -237,7 +239,7 @@ void PacienteTest::placementRoundTrip()
     // Restored before the start-up handler runs: the splash pause already sees the position.
     QPoint duringStartup;
     frmPaciente.create();
-    frmPaciente->startupSequence().setPause([&](std::chrono::milliseconds) { duringStartup = frmPaciente->pos(); });
+    app::startupSequenceOf(*frmPaciente).setPause([&](std::chrono::milliseconds) { duringStartup = frmPaciente->pos(); });
     TfrmPaciente& second = showScreen();
     QCOMPARE(duringStartup, QPoint(140, 90));
     QCOMPARE(second.pos(), QPoint(140, 90));

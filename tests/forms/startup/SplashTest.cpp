@@ -1,9 +1,9 @@
 // The splash on its own: the company area, the window style, its fixed layout and the system
 // description's right edge.
 
-#include "StartupTestSupport.h"
+#include "app/StartupTestSupport.h"
 
-#include "forms/untSplash.h"
+#include "forms/startup/untSplash.h"
 #include "platform/Registry.h"
 #include "toolkit/testing/QtTestMain.h"
 #include "toolkit/testing/RecordingDialogs.h"

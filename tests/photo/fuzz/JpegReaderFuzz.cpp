@@ -1,7 +1,7 @@
 // libFuzzer target for the photo's JPEG reader: any bytes, as a stored value or a file, must
 // read or not read without a crash, a leak or a hang; whatever is read must write and read back.
 
-#include "JpegCodec.h"
+#include "photo/JpegCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
