@@ -1,6 +1,6 @@
 #include "JpegFixtures.h"
 #include "photo/view/PhotoCommands.h"
-#include "photo/view/PhotoFileDialog.h"
+#include "photo/view/ImagePreview.h"
 #include "photo/view/PhotoView.h"
 #include "QtDecode.h"
 
@@ -88,9 +88,7 @@ private slots:
     void streamStepsUseTheOneBuffer();
     void addTakesTheChosenFileOrNothing();
     void addReportsAFileThatCannotBeOpened();
-    void dialogFilterIsQtsFormOfTheJpegFilter();
-    void dialogRemembersTheLastFileAndCancelChangesNothing();
-    void dialogExecutesModallyAndPreviewsTheSelection();
+    void previewShowsTheFileScaledDown();
 };
 
 void PhotoViewTest::blankShowsTheButtonFaceEverywhere()
@@ -260,50 +258,7 @@ void PhotoViewTest::addReportsAFileThatCannotBeOpened()
     QCOMPARE(f.view.photo().image().width, 30);
 }
 
-void PhotoViewTest::dialogFilterIsQtsFormOfTheJpegFilter()
-{
-    QCOMPARE(qtFileFilter(QString::fromUtf8(kPhotoFilter)), QStringLiteral("JPEG Bitmap (JPG;JPEG) (*.jpg *.jpeg)"));
-    QCOMPARE(qtFileFilter(QStringLiteral("A|*.a|B|*.b;*.c")), QStringLiteral("A (*.a);;B (*.b *.c)"));
-
-    PhotoFileDialog dialog;
-    QFileDialog& d = dialog.prepare();
-    QCOMPARE(d.nameFilters(), QStringList{QStringLiteral("JPEG Bitmap (JPG;JPEG) (*.jpg *.jpeg)")});
-    QVERIFY(d.testOption(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(d.fileMode(), QFileDialog::ExistingFile);
-    auto* grid = qobject_cast<QGridLayout*>(d.layout());
-    QVERIFY(grid);
-    QVERIFY(grid->indexOf(dialog.preview()) >= 0);
-}
-
-void PhotoViewTest::dialogRemembersTheLastFileAndCancelChangesNothing()
-{
-    QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("a.jpg"));
-    const Bytes jpeg = solidJpeg(8, 8, Rgb{1, 2, 3});
-    QFile file(first);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
-    file.close();
-
-    PhotoFileDialog dialog;
-    QFileDialog& d = dialog.prepare();
-    d.open();
-    d.selectFile(first);
-    static_cast<QDialog&>(d).accept(); // QFileDialog checks the file, as a click on Open would
-    QCOMPARE(dialog.answer(d.result()), std::optional<QString>(first));
-    QCOMPARE(dialog.lastFile(), first);
-
-    QFileDialog& again = dialog.prepare();
-    QCOMPARE(QDir(again.directory()).absolutePath(), QDir(dir.path()).absolutePath());
-    QCOMPARE(again.selectedFiles().value(0), first);
-    QVERIFY(!dialog.preview()->pixmap().isNull()); // the remembered file is previewed at once
-    again.open();
-    again.reject();
-    QCOMPARE(dialog.answer(again.result()), std::optional<QString>());
-    QCOMPARE(dialog.lastFile(), first);
-}
-
-void PhotoViewTest::dialogExecutesModallyAndPreviewsTheSelection()
+void PhotoViewTest::previewShowsTheFileScaledDown()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.jpeg"));
@@ -313,22 +268,13 @@ void PhotoViewTest::dialogExecutesModallyAndPreviewsTheSelection()
     file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
     file.close();
 
-    PhotoFileDialog dialog;
-    dialog.prepare();
-    dialog.preview()->showFile(path);
-    const QPixmap shown = dialog.preview()->pixmap();
+    ImagePreview preview;
+    preview.showFile(path);
+    const QPixmap shown = preview.pixmap();
     QVERIFY(!shown.isNull());
-    QVERIFY(shown.width() <= 200 && shown.height() <= 200);
-
-    QTimer::singleShot(0, [&] {
-        QFileDialog& d = dialog.prepare();
-        d.selectFile(path);
-        static_cast<QDialog&>(d).accept();
-    });
-    QCOMPARE(dialog.execute(), std::optional<QString>(path));
-    QTimer::singleShot(0, [&] { dialog.prepare().reject(); });
-    QCOMPARE(dialog.execute(), std::optional<QString>());
-    QCOMPARE(dialog.lastFile(), path);
+    QCOMPARE(shown.size(), QSize(200, 100));
+    preview.showFile(dir.filePath(QStringLiteral("missing.jpg")));
+    QVERIFY(preview.pixmap().isNull());
 }
 
 QTEST_MAIN(PhotoViewTest)

@@ -1,4 +1,5 @@
 #include "forms/controls/DateEdit.h"
+#include "toolkit/Guarded.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -21,7 +22,7 @@ DateEdit::DateEdit(QWidget* parent)
     button_->setArrowType(Qt::DownArrow);
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setCursor(Qt::ArrowCursor);
-    connect(button_, &QToolButton::clicked, this, &DateEdit::showCalendar);
+    toolkit::onSignal(button_, &QToolButton::clicked, this, &DateEdit::showCalendar);
 
     popup_->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(popup_);
@@ -30,8 +31,8 @@ DateEdit::DateEdit(QWidget* parent)
     calendar_->setLocale(QLocale());
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // A click on a day or Enter on it chooses it; moving with the arrow keys only points.
-    connect(calendar_, &QCalendarWidget::clicked, this, &DateEdit::chooseDate);
-    connect(calendar_, &QCalendarWidget::activated, this, &DateEdit::chooseDate);
+    toolkit::onSignal(calendar_, &QCalendarWidget::clicked, this, &DateEdit::chooseDate);
+    toolkit::onSignal(calendar_, &QCalendarWidget::activated, this, &DateEdit::chooseDate);
     placeButton();
 }
 

@@ -1,4 +1,5 @@
 #include "forms/controls/LineField.h"
+#include "toolkit/Guarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +105,7 @@ void LineField::contextMenuEvent(QContextMenuEvent* event)
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
     if (QAction* paste = standardMenuAction(*menu, "edit-paste", "&Paste")) {
         paste->disconnect();
-        connect(paste, &QAction::triggered, this, &LineField::pasteTyped);
+        toolkit::onSignal(paste, &QAction::triggered, this, &LineField::pasteTyped);
     }
     adjustContextMenu(*menu);
     menu->exec(event->globalPos());

@@ -1,4 +1,5 @@
 #include "forms/controls/MaskEdit.h"
+#include "toolkit/Guarded.h"
 
 #include "forms/controls/Beep.h"
 #include "toolkit/ErrorReport.h"
@@ -168,11 +169,11 @@ void MaskEdit::adjustContextMenu(QMenu& menu)
         redo->setEnabled(false);
     if (QAction* cut = standardMenuAction(menu, "edit-cut", "Cu&t")) {
         cut->disconnect();
-        connect(cut, &QAction::triggered, this, &MaskEdit::cutSelection);
+        toolkit::onSignal(cut, &QAction::triggered, this, &MaskEdit::cutSelection);
     }
     if (QAction* erase = standardMenuAction(menu, "edit-delete", "Delete")) {
         erase->disconnect();
-        connect(erase, &QAction::triggered, this, &MaskEdit::eraseSelection);
+        toolkit::onSignal(erase, &QAction::triggered, this, &MaskEdit::eraseSelection);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "forms/paciente/PhotoOpenDialog.h"
+#include "toolkit/Guarded.h"
 
-#include "photo/view/PhotoFileDialog.h"
+#include "photo/view/ImagePreview.h"
 #include "toolkit/Dialogs.h"
 
 #include <QFileDialog>
@@ -19,7 +20,7 @@ std::optional<QString> PhotoOpenDialog::execute()
         auto* preview = new photo::ImagePreview(&dialog);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-        QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &photo::ImagePreview::showFile);
+        toolkit::onSignal(&dialog, &QFileDialog::currentChanged, preview, &photo::ImagePreview::showFile);
         // The list reads its folder later; the offered file is previewed at once.
         preview->showFile(offered);
     };

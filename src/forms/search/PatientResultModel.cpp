@@ -1,5 +1,7 @@
 #include "forms/search/PatientResultModel.h"
 
+#include "toolkit/Guarded.h"
+
 #include "data/Query.h"
 
 #include <limits>
@@ -107,8 +109,15 @@ bool PatientResultModel::canFetchMore(const QModelIndex& parent) const
 
 void PatientResultModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    // Asked by the view as it scrolls: a failed read is reported here, at the handler's edge.
+    toolkit::guarded([&] {
+        if (canFetchMore(parent))
+            fetchChunk();
+    });
+}
+
+void PatientResultModel::fetchChunk()
+{
     auto chunk = std::make_unique<Chunk>();
     const std::exception_ptr failure = readChunk(*chunk);
     if (const int count = static_cast<int>(chunk->codes.size()); count > 0) {

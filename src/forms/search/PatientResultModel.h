@@ -55,6 +55,9 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    // Reads the next chunk of rows into the list; a failed read throws once the rows it did read
+    // are in.
+    void fetchChunk();
     struct Chunk {
         std::vector<std::int32_t> codes;
         std::vector<std::uint32_t> nameEnds; // end of each name in `names`

@@ -1,4 +1,5 @@
 #include "forms/startup/untBD.h"
+#include "toolkit/Guarded.h"
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/FormStorage.h"
@@ -78,7 +79,7 @@ TfrmBD::TfrmBD()
 
     Sim = button(this, "Sim", QStringLiteral("Confirmar"), QRect(328, 89, 121, 25));
     Nao = button(this, "Nao", QStringLiteral("Cancelar"), QRect(456, 89, 121, 25));
-    connect(Sim, &QPushButton::clicked, this, &TfrmBD::SimClick);
+    toolkit::onSignal(Sim, &QPushButton::clicked, this, &TfrmBD::SimClick);
     setButtonModalResult(Nao, toolkit::mrNo);
 
     setTabOrder(txtCaminho, Sim);

@@ -12,14 +12,7 @@ class QLabel;
 
 namespace vorlu::forms {
 
-// The window style bits the splash clears: WS_CAPTION (the title bar with its border); every
-// other bit stays.
-inline constexpr std::uint32_t kCaptionlessStyleMask = 0xFF3FFFFF;
-constexpr std::uint32_t captionlessStyle(std::uint32_t style)
-{
-    return style & kCaptionlessStyleMask;
-}
-// The same on Qt's window flags: no title bar and no frame, everything else kept.
+// The splash's window flags: no title bar and no frame, everything else kept.
 Qt::WindowFlags captionlessFlags(Qt::WindowFlags flags);
 
 // Whether a company name counts as given: something is left once the blanks and control

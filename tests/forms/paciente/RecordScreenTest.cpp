@@ -18,6 +18,7 @@
 #include "forms/controls/TextEdit.h"
 #include "forms/paciente/RecordWidgets.h"
 #include "forms/search/untLocalizaPaciente.h"
+#include "forms/controls/MaskEdit.h"
 #include "forms/paciente/untPaciente.h"
 #include "toolkit/Controls.h"
 #include "toolkit/testing/ModalDriver.h"
@@ -99,6 +100,9 @@ private slots:
     void photoAddedRemovedAndStored();
     void failedNovoLeavesBrowseSettings();
     void localizarLoadsTheChosenPatient();
+    void refusedExitStopsTheCommand_data();
+    void refusedExitStopsTheCommand();
+    void failedLoadDisarmsAlterarAndExcluir();
 
 private:
     TfrmPaciente& screen() { return *frmPaciente; }
@@ -978,6 +982,69 @@ void RecordScreenTest::localizarLoadsTheChosenPatient()
     QVERIFY(s.btnAlterar()->isEnabled());
     QCOMPARE(s.focusWidget(), s.txtCodigo());
     QCOMPARE(s.txtCodigo()->selectedText(), QStringLiteral("13"));
+}
+
+void RecordScreenTest::refusedExitStopsTheCommand_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("partial");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("second phone") << "txtFone02" << "3432" << "345678";
+    QTest::newRow("postal code") << "txtCEP" << "3001" << "5000";
+}
+
+void RecordScreenTest::refusedExitStopsTheCommand()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, partial);
+    QFETCH(QString, rest);
+    observer_->insertPatient(5, "CINCO");
+    TfrmPaciente& s = screen();
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    click(s.btnAlterar());
+    typeInto(s.txtNome(), "CINCO ALTERADO");
+    auto* masked = s.findChild<controls::MaskEdit*>(field);
+    QVERIFY(masked);
+    typeInto(masked, partial);
+
+    // The click the field refuses to be left for runs no command: the field keeps the focus, the
+    // message comes once, nothing reaches the database and the screen stays in edit mode.
+    click(s.btnConfirmar());
+    QApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), masked);
+    QCOMPARE(dialogs_->count(), qsizetype(1));
+    QCOMPARE(dialogs_->last().text, controls::MaskEdit::kInvalidInputMessage + QLatin1Char('.'));
+    QVERIFY(s.btnConfirmar()->isEnabled());
+    QCOMPARE(observer_->column(5, "PAC_NOM__"), std::string("CINCO"));
+
+    // Completed, the field lets the click through and the save runs.
+    typeText(masked, rest);
+    click(s.btnConfirmar());
+    QApplication::processEvents();
+    QCOMPARE(dialogs_->count(), qsizetype(1));
+    QVERIFY(!s.btnConfirmar()->isEnabled());
+    QCOMPARE(observer_->column(5, "PAC_NOM__"), std::string("CINCO ALTERADO"));
+}
+
+void RecordScreenTest::failedLoadDisarmsAlterarAndExcluir()
+{
+    observer_->insertPatient(5, "CINCO");
+    TfrmPaciente& s = screen();
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    QVERIFY(s.btnAlterar()->isEnabled());
+
+    // The next load fails after the patient's row was let go: the connection is gone.
+    s.BancoDeDados.close();
+    s.BancoDeDados.setDatabaseName(database_->location() + ".nao-existe");
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(dialogs_->count(), qsizetype(1));
+    QCOMPARE(dialogs_->last().source, MessageSource::ErrorReport);
+    QVERIFY(!s.btnAlterar()->isEnabled());
+    QVERIFY(!s.btnExcluir()->isEnabled());
+    QVERIFY(s.btnNovo()->isEnabled());
 }
 
 VORLU_QTEST_MAIN(RecordScreenTest)

@@ -31,7 +31,7 @@ private slots:
     void companyArea_data();
     void companyArea();
     void companyOfAnotherTypeFailsTheCreation();
-    void styleClearsOnlyTheCaptionBits();
+    void flagsClearOnlyTheTitleBar();
     void windowIsFixedBorderlessOnTopCentred();
     void layoutAndTexts();
     void systemDescriptionKeepsItsRightEdge_data();
@@ -95,13 +95,8 @@ void SplashTest::companyOfAnotherTypeFailsTheCreation()
     QCOMPARE(int(toolkit::TForm::forms().size()), formsBefore);
 }
 
-void SplashTest::styleClearsOnlyTheCaptionBits()
+void SplashTest::flagsClearOnlyTheTitleBar()
 {
-    // WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS loses WS_CAPTION (0x00C00000) only.
-    QCOMPARE(forms::captionlessStyle(0x16CF0000u), 0x160F0000u);
-    QCOMPARE(forms::captionlessStyle(0x00C00000u), 0u);
-    QCOMPARE(forms::captionlessStyle(0xFFFFFFFFu), 0xFF3FFFFFu);
-
     const Qt::WindowFlags flags = forms::captionlessFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
