@@ -85,6 +85,7 @@ void PatientPhoto::blank(Rgb background)
 {
     image_.fill(background);
     codec_.state().segments.clear();
+    forgetStoredValue();
     blank_ = true;
 }
 
@@ -92,13 +93,20 @@ void PatientPhoto::clear(Rgb background)
 {
     image_.reset(1, 1, background);
     codec_.state().segments.clear();
+    forgetStoredValue();
     blank_ = true;
+}
+
+void PatientPhoto::forgetStoredValue()
+{
+    std::vector<std::uint8_t>().swap(unreadStored_); // may be a large value: give the memory back
 }
 
 bool PatientPhoto::readStream(std::span<const std::uint8_t> stream, std::size_t& position)
 {
     if (!codec_.readStream(stream, position, image_))
         return false;
+    forgetStoredValue();
     blank_ = false;
     return true;
 }
@@ -112,12 +120,17 @@ bool PatientPhoto::readFile(const std::filesystem::path& path)
         throw CannotOpenFileError(displayName(path));
     if (!codec_.readBytes(bytes, image_))
         return false;
+    forgetStoredValue();
     blank_ = false;
     return true;
 }
 
 void PatientPhoto::encode(std::vector<std::uint8_t>& out, Rgb background)
 {
+    if (!unreadStored_.empty()) {
+        out.assign(unreadStored_.begin(), unreadStored_.end());
+        return;
+    }
     if (blank_)
         image_.fill(background); // the colour of the moment of the save
     codec_.write(image_, out);
@@ -126,7 +139,13 @@ void PatientPhoto::encode(std::vector<std::uint8_t>& out, Rgb background)
 bool PatientPhoto::showStored(std::span<const std::uint8_t> stream, std::size_t& position, Rgb background)
 {
     blank(background);
-    return readStream(stream, position);
+    const std::size_t start = std::min(position, stream.size());
+    if (readStream(stream, position))
+        return true;
+    // A NULL or empty value is a patient without a photo; anything else is a photo.
+    if (start < stream.size())
+        unreadStored_.assign(stream.begin() + static_cast<std::ptrdiff_t>(start), stream.end());
+    return false;
 }
 
 } // namespace vorlu::photo

@@ -86,6 +86,7 @@ private slots:
     void highDensityScreensGetDevicePixels();
     void removeClearsToOnePixel();
     void streamStepsUseTheOneBuffer();
+    void unreadableStoredPhotoSurvivesASaveUntilReplacedOrRemoved();
     void addTakesTheChosenFileOrNothing();
     void addReportsAFileThatCannotBeOpened();
     void dialogFilterIsQtsFormOfTheJpegFilter();
@@ -223,6 +224,44 @@ void PhotoViewTest::streamStepsUseTheOneBuffer()
     QVERIFY(f.view.photo().isBlank());
     encodePhotoForSaving(f.view, stream);
     QCOMPARE(qtDecode(stream.data).size(), QSize(40, 30));
+}
+
+void PhotoViewTest::unreadableStoredPhotoSurvivesASaveUntilReplacedOrRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nova.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const Bytes jpeg = solidJpeg(30, 40, Rgb{20, 180, 40});
+    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+    file.close();
+
+    Bytes damaged = solidJpeg(64, 48, Rgb{200, 30, 30});
+    damaged.resize(damaged.size() * 2 / 3);
+
+    ViewFixture f;
+    Stream stream;
+    // The load shows the blank photo; a save that changes only other fields stores the value as it was.
+    stream.data = damaged;
+    QVERIFY(!showStoredPhoto(f.view, stream));
+    QVERIFY(f.view.photo().isBlank());
+    QCOMPARE(pictureSpan(f.render(), true, 75), qMakePair(-1, -1));
+    encodePhotoForSaving(f.view, stream);
+    QCOMPARE(stream.data, damaged);
+    QCOMPARE(stream.at, std::size_t{0});
+
+    // Adding a photo replaces it.
+    QVERIFY(!showStoredPhoto(f.view, stream));
+    QVERIFY(addPhotoFromFile(f.view, path));
+    encodePhotoForSaving(f.view, stream);
+    QCOMPARE(qtDecode(stream.data).size(), QSize(30, 40));
+
+    // Removing it stores the blank photo of 1 x 1 pixel.
+    stream.data = damaged;
+    QVERIFY(!showStoredPhoto(f.view, stream));
+    removePhoto(f.view);
+    encodePhotoForSaving(f.view, stream);
+    QCOMPARE(qtDecode(stream.data).size(), QSize(1, 1));
 }
 
 void PhotoViewTest::addTakesTheChosenFileOrNothing()

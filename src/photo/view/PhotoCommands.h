@@ -32,7 +32,9 @@ bool showStoredPhoto(PhotoView& view, Stream& streamFoto)
     return read;
 }
 
-// `Atualizar`: empty the stream, write what the save stores into it, position back to 0.
+// `Atualizar`: empty the stream, write what the save stores into it, position back to 0. A
+// stored photo that could not be read, and was neither replaced nor removed since, goes back
+// into the stream unchanged.
 template <typename Stream>
 void encodePhotoForSaving(PhotoView& view, Stream& streamFoto)
 {
