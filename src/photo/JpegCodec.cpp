@@ -122,23 +122,45 @@ struct DecodeJob {
     RgbImage* image = nullptr;
     std::vector<std::uint8_t>* cmykRow = nullptr;
     std::vector<MarkerSegment>* segments = nullptr;
+    std::size_t wholeBytes = 0; // of the picture's pixels, once all rows are in
     bool accepted = false;
 };
 
-// The pixels are reserved whole but grown row by row, so a file that claims a huge picture and
-// then breaks off costs address space, not memory.
+// Huffman coding spends at least one bit on every block of a scan that codes DC values (the
+// first scan of any sane file). A file shorter than that for its first scan cannot hold the
+// picture its header claims: it would be cut off or padded with invented grey, after libjpeg
+// had already set aside its whole-image buffers for the claim.
+bool holdsItsFirstScan(const jpeg_decompress_struct& info, std::size_t fileBytes)
+{
+    if (info.arith_code || info.Ss != 0)
+        return true; // arithmetic coding and AC scans may spend less than a bit a block
+    std::size_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info* component = info.cur_comp_info[i];
+        blocks += static_cast<std::size_t>(component->width_in_blocks) * component->height_in_blocks;
+    }
+    return blocks / 8 <= fileBytes;
+}
+
+// The pixels grow with the rows actually decoded, never reserved for what the header claims:
+// a file that claims a huge picture and breaks off early costs only the rows it held. The
+// capacity doubles, but never beyond the whole picture.
 void allocatePixels(DecodeJob& job, int width, int height, bool cmyk)
 {
     job.image->width = width;
     job.image->height = height;
-    job.image->pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    job.wholeBytes = job.image->rowBytes() * static_cast<std::size_t>(height);
     if (cmyk)
         job.cmykRow->resize(static_cast<std::size_t>(width) * 4);
 }
 
 void growPixels(DecodeJob& job, std::size_t rows)
 {
-    job.image->pixels.resize(rows * job.image->rowBytes()); // within the reserve: never throws
+    std::vector<std::uint8_t>& pixels = job.image->pixels;
+    const std::size_t needed = rows * job.image->rowBytes();
+    if (needed > pixels.capacity())
+        pixels.reserve(std::min(job.wholeBytes, std::max(needed, pixels.capacity() * 2)));
+    pixels.resize(needed);
 }
 
 void copySegments(DecodeJob& job)
@@ -171,6 +193,8 @@ void decodeBody(void* context)
     jpeg_read_header(info, TRUE);
     job.object->trap.multiScan = jpeg_has_multiple_scans(info);
     if (static_cast<std::size_t>(info->image_width) * info->image_height > job.limits->maxPixels)
+        return;
+    if (!holdsItsFirstScan(*info, job.size))
         return;
 
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;

@@ -23,6 +23,16 @@ public:
     explicit CannotOpenFileError(const std::string& fileName);
 };
 
+// The largest photo file the add command reads. Phone and camera photos are a few MB; beyond
+// this a file is refused before any of it is read.
+inline constexpr std::uintmax_t kMaxPhotoFileBytes = std::uintmax_t{64} << 20;
+
+// A chosen photo file is larger than kMaxPhotoFileBytes; what() is the message the user sees.
+class PhotoFileTooLargeError : public std::runtime_error {
+public:
+    explicit PhotoFileTooLargeError(const std::string& fileName);
+};
+
 // Whether a file name's extension, in any case, names a JPEG file (jpg, jpeg, jpe, jif).
 bool isJpegFileName(const std::filesystem::path& path);
 
@@ -54,7 +64,8 @@ public:
 
     // Reads an image file chosen by the user. Only JPEG files, by the extension in any case,
     // are read; other files read nothing. Throws CannotOpenFileError when a JPEG file cannot be
-    // opened or read. Returns whether the image was replaced.
+    // opened or read, PhotoFileTooLargeError when it is larger than kMaxPhotoFileBytes; the
+    // photo then stays. Returns whether the image was replaced.
     bool readFile(const std::filesystem::path& path);
 
     // What a save stores: the image encoded afresh with the encoding state; a blank photo is

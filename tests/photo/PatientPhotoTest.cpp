@@ -318,6 +318,31 @@ TEST_F(PhotoFile, AFileThatCannotBeOpenedIsReportedAndChangesNothing)
     }
 }
 
+TEST_F(PhotoFile, AFileOver64MbIsRefusedAndChangesNothing)
+{
+    PatientPhoto photo;
+    ASSERT_TRUE(photo.readFile(write("kept.jpg", jpeg)));
+    // A JPEG with zeros after its end marker, so only the size tells the two apart.
+    const Bytes small = makeJpeg({.width = 8, .height = 8});
+    const std::filesystem::path limit = write("limite.jpg", small);
+    std::filesystem::resize_file(limit, kMaxPhotoFileBytes);
+    EXPECT_TRUE(photo.readFile(limit));
+    EXPECT_EQ(photo.image().width, 8);
+
+    ASSERT_TRUE(photo.readFile(write("kept.jpg", jpeg)));
+    const std::filesystem::path over = write("Foto grande.jpg", small);
+    std::filesystem::resize_file(over, kMaxPhotoFileBytes + 1);
+    try {
+        photo.readFile(over);
+        ADD_FAILURE() << "no error";
+    } catch (const PhotoFileTooLargeError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo " + over.string() + " tem mais de 64 MB e não pode ser usado como foto");
+    }
+    EXPECT_EQ(photo.image().width, 40);
+    EXPECT_FALSE(photo.isBlank());
+}
+
 TEST_F(PhotoFile, AJpegNamedFileWithoutAJpegReadsNothing)
 {
     PatientPhoto photo;

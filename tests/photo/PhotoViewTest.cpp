@@ -297,6 +297,20 @@ void PhotoViewTest::addReportsAFileThatCannotBeOpened()
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Impossível abrir arquivo ") + path);
     }
     QCOMPARE(f.view.photo().image().width, 30);
+
+    const QString big = dir.filePath(QStringLiteral("grande.jpg"));
+    QFile file(big);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(static_cast<qint64>(kMaxPhotoFileBytes) + 1));
+    file.close();
+    try {
+        addPhotoFromFile(f.view, big);
+        QFAIL("no error");
+    } catch (const PhotoFileTooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("O arquivo %1 tem mais de 64 MB e não pode ser usado como foto").arg(big));
+    }
+    QCOMPARE(f.view.photo().image().width, 30);
 }
 
 void PhotoViewTest::dialogFilterIsQtsFormOfTheJpegFilter()

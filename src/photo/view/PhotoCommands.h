@@ -10,7 +10,8 @@ namespace vorlu::photo {
 
 // `btnAdicionaFotoClick` once `dlgOpen` has answered: no answer (cancel) changes nothing; a
 // file replaces the photo when it holds a readable JPEG. Throws CannotOpenFileError, whose
-// text is "Impossível abrir arquivo <file>", when the file cannot be opened; the photo stays.
+// text is "Impossível abrir arquivo <file>", when the file cannot be opened, and
+// PhotoFileTooLargeError for a file over 64 MB; the photo stays.
 // Returns whether the photo was replaced.
 bool addPhotoFromFile(PhotoView& view, const std::optional<QString>& chosen);
 
