@@ -1,5 +1,6 @@
 #include "JpegCodec.h"
 
+#include "ExifOrientation.h"
 #include "JpegTrap.h"
 
 #include <jerror.h>
@@ -385,6 +386,23 @@ void encodeBody(void* context)
     jpeg_finish_compress(info);
 }
 
+// A phone records how it was held in the EXIF orientation rather than turning the pixels.
+// The pixels are turned here instead, and the EXIF segment that is written back says they
+// stand upright, so every reader of the stored photo shows it the same way. Only the first
+// EXIF segment counts, as with other readers. Returns the orientation that was applied.
+int standUpright(RgbImage& image, std::vector<MarkerSegment>& segments)
+{
+    for (MarkerSegment& segment : segments) {
+        if (!isExif(segment))
+            continue;
+        const int orientation = exifOrientation(segment.data);
+        turnUpright(image, orientation);
+        markExifUpright(segment.data);
+        return orientation;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool JpegCodec::readStream(std::span<const std::uint8_t> stream, std::size_t& position, RgbImage& image)
@@ -426,9 +444,11 @@ bool JpegCodec::decode(std::span<const std::uint8_t> bytes, RgbImage& image)
     job.image = &decoded;
     job.cmykRow = &cmykRow;
     job.segments = &segments;
+    int orientation = 0;
     try {
         if (!runTrapped(object.trap, decodeBody, &job) || !job.accepted)
             return false;
+        orientation = standUpright(decoded, segments);
     } catch (const std::bad_alloc&) {
         return false; // a picture too big for this machine reads as no picture
     }
@@ -438,6 +458,8 @@ bool JpegCodec::decode(std::span<const std::uint8_t> bytes, RgbImage& image)
     state_.progressive = info.progressive_mode;
     state_.dpiX = dotsPerInch(info.density_unit, info.X_density);
     state_.dpiY = dotsPerInch(info.density_unit, info.Y_density);
+    if (swapsAxes(orientation))
+        std::swap(state_.dpiX, state_.dpiY);
     state_.segments = std::move(segments);
     image = std::move(decoded);
     return true;

@@ -318,6 +318,26 @@ TEST_F(PhotoFile, AFileThatCannotBeOpenedIsReportedAndChangesNothing)
     }
 }
 
+TEST_F(PhotoFile, APhoneTurnedOnItsSideIsStoredUpright)
+{
+    // Held upright, the phone stored the picture a quarter turn to the left (orientation 6):
+    // the upright picture is red on top and green below, 30 x 40.
+    const Rgb red{220, 30, 30}, green{30, 200, 40};
+    const Bytes file = makeJpeg({.width = 40, .height = 30,
+                                 .pixels = rgbBytes(quadrants(40, 30, red, green, red, green)),
+                                 .segments = {{0xE1, exifSegment(false, 6)}}});
+    PatientPhoto photo;
+    ASSERT_TRUE(photo.readFile(write("celular.jpg", file)));
+    const Bytes stored = saved(photo);
+    const QImage upright = qtDecode(stored);
+    ASSERT_EQ(upright.size(), QSize(30, 40));
+    EXPECT_LE(colourDistance(qtPixel(upright, 15, 8), red), 12);
+    EXPECT_LE(colourDistance(qtPixel(upright, 15, 32), green), 12);
+    const auto segments = appSegments(stored);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(orientationOf(readExif(segments[1].data)), 1);
+}
+
 TEST_F(PhotoFile, AFileOver64MbIsRefusedAndChangesNothing)
 {
     PatientPhoto photo;
