@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -114,26 +115,42 @@ void turnUpright(RgbImage& image, int orientation)
         return;
     const std::size_t w = static_cast<std::size_t>(image.width);
     const std::size_t h = static_cast<std::size_t>(image.height);
+    if (!swapsAxes(orientation)) {
+        // Mirrors and the half turn keep the size: done in place, without a second picture.
+        const std::size_t rowBytes = image.rowBytes();
+        std::uint8_t* rows = image.pixels.data();
+        if (orientation == 3 || orientation == 4)
+            for (std::size_t y = 0; y < h / 2; ++y)
+                std::swap_ranges(rows + y * rowBytes, rows + (y + 1) * rowBytes, rows + (h - 1 - y) * rowBytes);
+        if (orientation == 2 || orientation == 3)
+            for (std::size_t y = 0; y < h; ++y)
+                for (std::size_t x = 0; x < w / 2; ++x)
+                    std::swap_ranges(rows + y * rowBytes + x * 3, rows + y * rowBytes + x * 3 + 3,
+                                     rows + y * rowBytes + (w - 1 - x) * 3);
+        return;
+    }
     const std::uint8_t* in = image.pixels.data();
     const auto at = [&](std::size_t x, std::size_t y) { return in + (y * w + x) * 3; };
 
-    // The upright picture is outW x outH; each of its pixels (x, y) comes from the stored
-    // pixel the orientation names.
-    const bool swap = swapsAxes(orientation);
-    const std::size_t outW = swap ? h : w;
-    const std::size_t outH = swap ? w : h;
+    // The upright picture is h x w; each of its pixels (x, y) comes from the stored pixel the
+    // orientation names.
+    const std::size_t outW = h;
+    const std::size_t outH = w;
     std::vector<std::uint8_t> turned(outW * outH * 3);
-    std::uint8_t* out = turned.data();
-    for (std::size_t y = 0; y < outH; ++y) {
-        for (std::size_t x = 0; x < outW; ++x, out += 3) {
-            switch (orientation) {
-            case 2: copyPixel(at(w - 1 - x, y), out); break;         // mirrored left to right
-            case 3: copyPixel(at(w - 1 - x, h - 1 - y), out); break; // upside down
-            case 4: copyPixel(at(x, h - 1 - y), out); break;         // mirrored top to bottom
-            case 5: copyPixel(at(y, x), out); break;                 // rows stored as columns
-            case 6: copyPixel(at(y, h - 1 - x), out); break;         // stored a quarter turn left
-            case 7: copyPixel(at(w - 1 - y, h - 1 - x), out); break;
-            case 8: copyPixel(at(w - 1 - y, x), out); break;         // stored a quarter turn right
+    // In tiles, so the stored columns being read stay in the cache.
+    constexpr std::size_t tile = 64;
+    for (std::size_t ty = 0; ty < outH; ty += tile) {
+        for (std::size_t tx = 0; tx < outW; tx += tile) {
+            for (std::size_t y = ty; y < std::min(outH, ty + tile); ++y) {
+                std::uint8_t* out = turned.data() + (y * outW + tx) * 3;
+                for (std::size_t x = tx; x < std::min(outW, tx + tile); ++x, out += 3) {
+                    switch (orientation) {
+                    case 5: copyPixel(at(y, x), out); break;         // rows stored as columns
+                    case 6: copyPixel(at(y, h - 1 - x), out); break; // stored a quarter turn left
+                    case 7: copyPixel(at(w - 1 - y, h - 1 - x), out); break;
+                    case 8: copyPixel(at(w - 1 - y, x), out); break; // stored a quarter turn right
+                    }
+                }
             }
         }
     }

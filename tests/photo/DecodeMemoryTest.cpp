@@ -97,12 +97,21 @@ TEST(JpegReadMemory, AFileHoldingAStripOfAHugeClaimCostsOnlyTheStrip)
 
 TEST(JpegReadMemory, AFileCutOffCostsAboutTheRowsItHeld)
 {
-    // A fifth of the data: enough to look like a picture, so the decoder runs until it runs out.
-    const Bytes cut = keepFirstScanBytes(kBig, kBig.size() / 5);
-    const Watched w = watchRead(cut);
+    // Noise costs many bits a block, so a twentieth of the data is far more than the least a
+    // picture of this size needs: the decoder runs until the data runs out, about 50 rows in.
+    constexpr int side = 1000;
+    RgbImage noise(side, side, Rgb{});
+    std::uint32_t seed = 7;
+    for (auto& byte : noise.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    const Bytes whole = makeJpeg({.width = side, .height = side, .pixels = noise.pixels});
+    const std::size_t picture = std::size_t{side} * side * 3;
+    const Watched w = watchRead(keepFirstScanBytes(whole, whole.size() / 20));
     EXPECT_FALSE(w.read);
-    EXPECT_GT(w.largest, kWholePicture / 20); // it did decode rows
-    EXPECT_LT(w.largest, kWholePicture / 2);
+    EXPECT_GT(w.largest, picture / 100); // it did decode rows
+    EXPECT_LT(w.largest, picture / 8);
 }
 
 } // namespace
