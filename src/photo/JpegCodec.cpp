@@ -145,9 +145,9 @@ bool holdsItsFirstScan(const jpeg_decompress_struct& info, std::size_t fileBytes
 
 // The pixels grow with the rows actually decoded, never reserved for what the header claims:
 // a file that claims a huge picture and breaks off early costs only about the rows it held.
-// The capacity grows fourfold, never beyond the whole picture: fewer moves than doubling
-// (each one touches fresh pages, which costs more than the copy), at most four times the
-// rows decoded.
+// The capacity grows sixteenfold, never beyond the whole picture: each move touches fresh
+// pages, which costs more than the copy, so few large steps keep a whole decode within a
+// fifteenth of the picture of touching it once, at most sixteen times the rows decoded.
 void allocatePixels(DecodeJob& job, int width, int height, bool cmyk)
 {
     job.image->width = width;
@@ -162,7 +162,7 @@ void growPixels(DecodeJob& job, std::size_t rows)
     std::vector<std::uint8_t>& pixels = job.image->pixels;
     const std::size_t needed = rows * job.image->rowBytes();
     if (needed > pixels.capacity())
-        pixels.reserve(std::min(job.wholeBytes, std::max(needed, pixels.capacity() * 4)));
+        pixels.reserve(std::min(job.wholeBytes, std::max(needed, pixels.capacity() * 16)));
     pixels.resize(needed);
 }
 

@@ -97,21 +97,28 @@ TEST(JpegReadMemory, AFileHoldingAStripOfAHugeClaimCostsOnlyTheStrip)
 
 TEST(JpegReadMemory, AFileCutOffCostsAboutTheRowsItHeld)
 {
-    // Noise costs many bits a block, so a twentieth of the data is far more than the least a
-    // picture of this size needs: the decoder runs until the data runs out, about 50 rows in.
-    constexpr int side = 1000;
-    RgbImage noise(side, side, Rgb{});
+    // 64 rows of noise, with a frame header that claims 16000 rows and no end marker: the file
+    // holds far more than the least bits such a picture needs, so the decoder runs until the
+    // data runs out after the 64 rows.
+    constexpr int width = 1000, rowsHeld = 64, rowsClaimed = 16000;
+    RgbImage noise(width, rowsHeld, Rgb{});
     std::uint32_t seed = 7;
     for (auto& byte : noise.pixels) {
         seed = seed * 1664525u + 1013904223u;
         byte = static_cast<std::uint8_t>(seed >> 24);
     }
-    const Bytes whole = makeJpeg({.width = side, .height = side, .pixels = noise.pixels});
-    const std::size_t picture = std::size_t{side} * side * 3;
-    const Watched w = watchRead(keepFirstScanBytes(whole, whole.size() / 20));
+    Bytes file = makeJpeg({.width = width, .height = rowsHeld, .pixels = noise.pixels});
+    file.resize(file.size() - 2);
+    const std::uint8_t sof[] = {0xFF, 0xC0};
+    const auto frame = std::search(file.begin(), file.end(), std::begin(sof), std::end(sof));
+    frame[5] = rowsClaimed >> 8;
+    frame[6] = rowsClaimed & 0xFF;
+
+    const Watched w = watchRead(file);
     EXPECT_FALSE(w.read);
-    EXPECT_GT(w.largest, picture / 100); // it did decode rows
-    EXPECT_LT(w.largest, picture / 8);
+    const std::size_t row = std::size_t{width} * 3;
+    EXPECT_GE(w.largest, row * rowsHeld); // the rows it held were decoded
+    EXPECT_LT(w.largest, row * rowsClaimed / 16);
 }
 
 } // namespace
