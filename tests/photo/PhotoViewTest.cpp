@@ -373,6 +373,16 @@ void PhotoViewTest::dialogExecutesModallyAndPreviewsTheSelection()
     QVERIFY(!shown.isNull());
     QVERIFY(shown.width() <= 200 && shown.height() <= 200);
 
+    // The same picture padded past 64 MB: the add command refuses it, so no preview either.
+    const QString padded = dir.filePath(QStringLiteral("padded.jpeg"));
+    QVERIFY(QFile::copy(path, padded));
+    QFile big(padded);
+    QVERIFY(big.resize(static_cast<qint64>(kMaxPhotoFileBytes) + 1));
+    dialog.preview()->showFile(padded);
+    QVERIFY(dialog.preview()->pixmap().isNull());
+    dialog.preview()->showFile(path);
+    QVERIFY(!dialog.preview()->pixmap().isNull());
+
     QTimer::singleShot(0, [&] {
         QFileDialog& d = dialog.prepare();
         d.selectFile(path);
