@@ -1,5 +1,6 @@
 #include "photo/JpegCodec.h"
 
+#include "photo/ExifOrientation.h"
 #include "photo/JpegTrap.h"
 
 #include <jerror.h>
@@ -122,23 +123,47 @@ struct DecodeJob {
     RgbImage* image = nullptr;
     std::vector<std::uint8_t>* cmykRow = nullptr;
     std::vector<MarkerSegment>* segments = nullptr;
+    std::size_t wholeBytes = 0; // of the picture's pixels, once all rows are in
     bool accepted = false;
 };
 
-// The pixels are reserved whole but grown row by row, so a file that claims a huge picture and
-// then breaks off costs address space, not memory.
+// Huffman coding spends at least one bit on every block of a scan that codes DC values (the
+// first scan of any sane file). A file shorter than that for its first scan cannot hold the
+// picture its header claims: it would be cut off or padded with invented grey, after libjpeg
+// had already set aside its whole-image buffers for the claim.
+bool holdsItsFirstScan(const jpeg_decompress_struct& info, std::size_t fileBytes)
+{
+    if (info.arith_code || info.Ss != 0)
+        return true; // arithmetic coding and AC scans may spend less than a bit a block
+    std::size_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info* component = info.cur_comp_info[i];
+        blocks += static_cast<std::size_t>(component->width_in_blocks) * component->height_in_blocks;
+    }
+    return blocks / 8 <= fileBytes;
+}
+
+// The pixels grow with the rows actually decoded, never reserved for what the header claims:
+// a file that claims a huge picture and breaks off early costs only about the rows it held.
+// The capacity grows sixteenfold, never beyond the whole picture: each move touches fresh
+// pages, which costs more than the copy, so few large steps keep a whole decode within a
+// fifteenth of the picture of touching it once, at most sixteen times the rows decoded.
 void allocatePixels(DecodeJob& job, int width, int height, bool cmyk)
 {
     job.image->width = width;
     job.image->height = height;
-    job.image->pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    job.wholeBytes = job.image->rowBytes() * static_cast<std::size_t>(height);
     if (cmyk)
         job.cmykRow->resize(static_cast<std::size_t>(width) * 4);
 }
 
 void growPixels(DecodeJob& job, std::size_t rows)
 {
-    job.image->pixels.resize(rows * job.image->rowBytes()); // within the reserve: never throws
+    std::vector<std::uint8_t>& pixels = job.image->pixels;
+    const std::size_t needed = rows * job.image->rowBytes();
+    if (needed > pixels.capacity())
+        pixels.reserve(std::min(job.wholeBytes, std::max(needed, pixels.capacity() * 16)));
+    pixels.resize(needed);
 }
 
 void copySegments(DecodeJob& job)
@@ -171,6 +196,8 @@ void decodeBody(void* context)
     jpeg_read_header(info, TRUE);
     job.object->trap.multiScan = jpeg_has_multiple_scans(info);
     if (static_cast<std::size_t>(info->image_width) * info->image_height > job.limits->maxPixels)
+        return;
+    if (!holdsItsFirstScan(*info, job.size))
         return;
 
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
@@ -361,6 +388,23 @@ void encodeBody(void* context)
     jpeg_finish_compress(info);
 }
 
+// A phone records how it was held in the EXIF orientation rather than turning the pixels.
+// The pixels are turned here instead, and the EXIF segment that is written back says they
+// stand upright, so every reader of the stored photo shows it the same way. Only the first
+// EXIF segment counts, as with other readers. Returns the orientation that was applied.
+int standUpright(RgbImage& image, std::vector<MarkerSegment>& segments)
+{
+    for (MarkerSegment& segment : segments) {
+        if (!isExif(segment))
+            continue;
+        const int orientation = exifOrientation(segment.data);
+        turnUpright(image, orientation);
+        markExifUpright(segment.data);
+        return orientation;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool JpegCodec::readStream(std::span<const std::uint8_t> stream, std::size_t& position, RgbImage& image)
@@ -402,9 +446,11 @@ bool JpegCodec::decode(std::span<const std::uint8_t> bytes, RgbImage& image)
     job.image = &decoded;
     job.cmykRow = &cmykRow;
     job.segments = &segments;
+    int orientation = 0;
     try {
         if (!runTrapped(object.trap, decodeBody, &job) || !job.accepted)
             return false;
+        orientation = standUpright(decoded, segments);
     } catch (const std::bad_alloc&) {
         return false; // a picture too big for this machine reads as no picture
     }
@@ -414,6 +460,8 @@ bool JpegCodec::decode(std::span<const std::uint8_t> bytes, RgbImage& image)
     state_.progressive = info.progressive_mode;
     state_.dpiX = dotsPerInch(info.density_unit, info.X_density);
     state_.dpiY = dotsPerInch(info.density_unit, info.Y_density);
+    if (swapsAxes(orientation))
+        std::swap(state_.dpiX, state_.dpiY);
     state_.segments = std::move(segments);
     image = std::move(decoded);
     return true;

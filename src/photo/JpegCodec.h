@@ -51,7 +51,9 @@ public:
 // The JPEG reader and writer of the photo, holding the encoding state from each read to the
 // following writes (`CarregaImagem`). Reads never throw for bad data: a stream without a JPEG,
 // or one that fails to decode, leaves the image and the state as they were (the recorded
-// segments excepted, which every read forgets first).
+// segments excepted, which every read forgets first). A picture whose EXIF orientation says it
+// was stored turned or mirrored is read upright, and its recorded EXIF segment then says
+// orientation 1, so what is written back stands upright for every reader.
 class JpegCodec {
 public:
     const EncodingState& state() const { return state_; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 namespace vorlu::photo {
 
@@ -39,18 +40,30 @@ File openForReading(const std::filesystem::path& path)
 #endif
 }
 
-// The whole file, or false when it cannot be opened or read (a folder, no permission, gone).
-bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
+enum class FileRead { Read, CannotOpen, TooLarge };
+
+// The whole file. Its size is checked before any byte is read, and again while reading, as a
+// file may grow meanwhile.
+FileRead readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
 {
     File file = openForReading(path);
     if (!file)
-        return false;
+        return FileRead::CannotOpen;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) {
+        if (size > kMaxPhotoFileBytes)
+            return FileRead::TooLarge;
+        bytes.reserve(static_cast<std::size_t>(size));
+    }
     std::array<std::uint8_t, 64 * 1024> chunk;
     for (;;) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        if (bytes.size() + got > kMaxPhotoFileBytes)
+            return FileRead::TooLarge;
         bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
         if (got < chunk.size())
-            return std::ferror(file.get()) == 0;
+            return std::ferror(file.get()) == 0 ? FileRead::Read : FileRead::CannotOpen;
     }
 }
 
@@ -58,6 +71,11 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
 
 CannotOpenFileError::CannotOpenFileError(const std::string& fileName)
     : std::runtime_error("Impossível abrir arquivo " + fileName)
+{
+}
+
+PhotoFileTooLargeError::PhotoFileTooLargeError(const std::string& fileName)
+    : std::runtime_error("O arquivo " + fileName + " tem mais de 64 MB e não pode ser usado como foto")
 {
 }
 
@@ -85,6 +103,7 @@ void PatientPhoto::blank(Rgb background)
 {
     image_.fill(background);
     codec_.state().segments.clear();
+    forgetStoredValue();
     blank_ = true;
 }
 
@@ -92,13 +111,20 @@ void PatientPhoto::clear(Rgb background)
 {
     image_.reset(1, 1, background);
     codec_.state().segments.clear();
+    forgetStoredValue();
     blank_ = true;
+}
+
+void PatientPhoto::forgetStoredValue()
+{
+    std::vector<std::uint8_t>().swap(unreadStored_); // may be a large value: give the memory back
 }
 
 bool PatientPhoto::readStream(std::span<const std::uint8_t> stream, std::size_t& position)
 {
     if (!codec_.readStream(stream, position, image_))
         return false;
+    forgetStoredValue();
     blank_ = false;
     return true;
 }
@@ -108,16 +134,24 @@ bool PatientPhoto::readFile(const std::filesystem::path& path)
     if (!isJpegFileName(path))
         return false;
     std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(path, bytes))
-        throw CannotOpenFileError(displayName(path));
+    switch (readWholeFile(path, bytes)) {
+    case FileRead::Read: break;
+    case FileRead::CannotOpen: throw CannotOpenFileError(displayName(path));
+    case FileRead::TooLarge: throw PhotoFileTooLargeError(displayName(path));
+    }
     if (!codec_.readBytes(bytes, image_))
         return false;
+    forgetStoredValue();
     blank_ = false;
     return true;
 }
 
 void PatientPhoto::encode(std::vector<std::uint8_t>& out, Rgb background)
 {
+    if (!unreadStored_.empty()) {
+        out.assign(unreadStored_.begin(), unreadStored_.end());
+        return;
+    }
     if (blank_)
         image_.fill(background); // the colour of the moment of the save
     codec_.write(image_, out);
@@ -126,7 +160,13 @@ void PatientPhoto::encode(std::vector<std::uint8_t>& out, Rgb background)
 bool PatientPhoto::showStored(std::span<const std::uint8_t> stream, std::size_t& position, Rgb background)
 {
     blank(background);
-    return readStream(stream, position);
+    const std::size_t start = std::min(position, stream.size());
+    if (readStream(stream, position))
+        return true;
+    // A NULL or empty value is a patient without a photo; anything else is a photo.
+    if (start < stream.size())
+        unreadStored_.assign(stream.begin() + static_cast<std::ptrdiff_t>(start), stream.end());
+    return false;
 }
 
 } // namespace vorlu::photo

@@ -599,5 +599,190 @@ TEST(JpegRead, LimitsRefuseHugePicturesAndEndlessScans)
     EXPECT_TRUE(read(codec, fixture({.progressive = true}), image));
 }
 
+// ---- orientation -------------------------------------------------------------------------
+
+const Rgb kRed{220, 30, 30}, kBlue{40, 50, 210}, kGreen{30, 200, 40}, kYellow{230, 220, 60};
+
+// How a camera stores the upright picture (patternImage: 32 x 24, red top left, blue top right,
+// green bottom left, yellow bottom right) under each EXIF orientation: the stored size and
+// corner colours, as the EXIF definition of each value describes the stored rows and columns.
+struct StoredLayout {
+    int width, height;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+};
+const StoredLayout kStoredLayout[9] = {
+    {},
+    {32, 24, kRed, kBlue, kGreen, kYellow},   // 1: as seen
+    {32, 24, kBlue, kRed, kYellow, kGreen},   // 2: mirrored left to right
+    {32, 24, kYellow, kGreen, kBlue, kRed},   // 3: upside down
+    {32, 24, kGreen, kYellow, kRed, kBlue},   // 4: mirrored top to bottom
+    {24, 32, kRed, kGreen, kBlue, kYellow},   // 5: row 0 is the left side, column 0 the top
+    {24, 32, kBlue, kYellow, kRed, kGreen},   // 6: row 0 is the right side, column 0 the top
+    {24, 32, kYellow, kBlue, kGreen, kRed},   // 7: row 0 is the right side, column 0 the bottom
+    {24, 32, kGreen, kRed, kYellow, kBlue},   // 8: row 0 is the left side, column 0 the bottom
+};
+
+Bytes storedAs(int orientation, const Bytes& exif, JpegRecipe recipe = {})
+{
+    const StoredLayout& s = kStoredLayout[orientation];
+    recipe.width = s.width;
+    recipe.height = s.height;
+    recipe.pixels = rgbBytes(quadrants(s.width, s.height, s.topLeft, s.topRight, s.bottomLeft, s.bottomRight));
+    recipe.segments = {{0xFE, bytesOf("before")}, {0xE1, exif}};
+    return makeJpeg(recipe);
+}
+
+// The entries of an EXIF segment other than the orientation.
+std::vector<TiffEntry> otherEntries(const ExifContent& exif)
+{
+    std::vector<TiffEntry> out;
+    for (const TiffEntry& e : exif.entries)
+        if (e.tag != 0x0112)
+            out.push_back(e);
+    return out;
+}
+
+const Bytes* exifOf(const std::vector<MarkerSegment>& segments)
+{
+    for (const MarkerSegment& s : segments)
+        if (s.marker == 0xE1)
+            return &s.data;
+    return nullptr;
+}
+
+class JpegReadOrientation : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(JpegReadOrientation, TurnsThePixelsUprightAndRecordsOrientation1WithTheOtherTagsAsRead)
+{
+    const auto [orientation, bigEndian] = GetParam();
+    const Bytes exif = exifSegment(bigEndian, orientation);
+    ASSERT_EQ(orientationOf(readExif(exif)), orientation); // the fixture says what it should
+    JpegCodec codec;
+    RgbImage image;
+    ASSERT_TRUE(codec.readBytes(storedAs(orientation, exif), image));
+    expectPattern(image, 12);
+
+    const Bytes* recorded = exifOf(codec.state().segments);
+    ASSERT_NE(recorded, nullptr);
+    const ExifContent read = readExif(*recorded);
+    EXPECT_EQ(read.bigEndian, bigEndian);
+    EXPECT_EQ(orientationOf(read), 1);
+    EXPECT_EQ(otherEntries(read), otherEntries(readExif(exif)));
+
+    // What is written stands upright for any reader, its EXIF saying so, the rest as read.
+    const Bytes written = write(codec, image);
+    expectPattern(qtDecode(written), 14);
+    const auto segments = appSegments(written);
+    const auto app1 = std::find_if(segments.begin(), segments.end(), [](const auto& s) { return s.marker == 0xE1; });
+    ASSERT_NE(app1, segments.end());
+    const ExifContent stored = readExif(app1->data);
+    EXPECT_EQ(stored.bigEndian, bigEndian);
+    EXPECT_EQ(orientationOf(stored), 1);
+    EXPECT_EQ(otherEntries(stored), otherEntries(readExif(exif)));
+    EXPECT_EQ(segments.at(1).data, bytesOf("before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, JpegReadOrientation, ::testing::Combine(::testing::Range(1, 9), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "MM" : "II");
+                         });
+
+TEST(JpegRead, AStoredPhotoIsTurnedUprightToo)
+{
+    JpegCodec codec;
+    RgbImage image;
+    EXPECT_TRUE(read(codec, concat(streamHeader(0), storedAs(6, exifSegment(true, 6))), image));
+    expectPattern(image, 12);
+}
+
+TEST(JpegRead, AQuarterTurnSwapsTheDensities)
+{
+    for (int orientation : {3, 6, 8}) {
+        JpegCodec codec;
+        RgbImage image;
+        ASSERT_TRUE(codec.readBytes(
+            storedAs(orientation, exifSegment(false, orientation), {.densityUnit = 1, .xDensity = 72, .yDensity = 144}),
+            image));
+        EXPECT_EQ(codec.state().dpiX, orientation == 3 ? 72 : 144) << orientation;
+        EXPECT_EQ(codec.state().dpiY, orientation == 3 ? 144 : 72) << orientation;
+    }
+}
+
+TEST(JpegRead, OnlyTheFirstExifSegmentCounts)
+{
+    const Bytes first = exifSegment(false, 1);
+    const Bytes second = exifSegment(true, 6);
+    JpegCodec codec;
+    RgbImage image;
+    ASSERT_TRUE(codec.readBytes(
+        makeJpeg({.width = kWidth, .height = kHeight, .segments = {{0xE1, first}, {0xE1, second}}}), image));
+    expectPattern(image, 12);
+    ASSERT_EQ(codec.state().segments.size(), 2u);
+    EXPECT_EQ(codec.state().segments[1].data, second);
+}
+
+struct MalformedExif {
+    const char* name;
+    Bytes (*segment)();
+    bool markedUpright; // an orientation entry was found and set to 1
+};
+
+Bytes withTiffBytes(Bytes exif, std::size_t tiffOffset, std::initializer_list<std::uint8_t> bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), exif.begin() + static_cast<std::ptrdiff_t>(6 + tiffOffset));
+    return exif;
+}
+
+// In exifSegment's layout IFD0 starts at 8 and the orientation is its second entry, at 22.
+const MalformedExif kMalformedExif[] = {
+    {"HeaderOnly", [] { return bytesOf(std::string("Exif\0\0", 6)); }, false},
+    {"ShortTiffHeader", [] { return bytesOf(std::string("Exif\0\0MM\0*", 10)); }, false},
+    {"NoByteOrder", [] { return withTiffBytes(exifSegment(true, 6), 0, {'X', 'M'}); }, false},
+    {"NoMagic", [] { return withTiffBytes(exifSegment(false, 6), 2, {43, 0}); }, false},
+    {"DirectoryPastTheEnd", [] { return withTiffBytes(exifSegment(true, 6), 4, {0xFF, 0xFF, 0xFF, 0xF0}); }, false},
+    {"DirectoryAtTheLastByte", [] {
+         Bytes b = exifSegment(false, 6);
+         const auto last = static_cast<std::uint8_t>(b.size() - 6 - 1);
+         return withTiffBytes(b, 4, {last, 0, 0, 0});
+     }, false},
+    {"CutInsideTheOrientationEntry", [] {
+         Bytes b = exifSegment(true, 6);
+         b.resize(6 + 30);
+         return b;
+     }, false},
+    {"EntryCountBeyondTheSegment", [] {
+         Bytes b = withTiffBytes(exifSegment(false, 6), 8, {0xFF, 0xFF});
+         b.resize(6 + 8 + 2 + 12); // the make's entry, then the end
+         return b;
+     }, false},
+    {"OrientationAsALong", [] { return withTiffBytes(exifSegment(true, 6), 22 + 2, {0, 4}); }, false},
+    {"OrientationWithoutAValue", [] { return withTiffBytes(exifSegment(false, 6), 22 + 4, {0, 0, 0, 0}); }, false},
+    {"OrientationOutOfRange", [] { return withTiffBytes(exifSegment(true, 6), 22 + 8, {0, 9}); }, true},
+    {"OrientationZero", [] { return withTiffBytes(exifSegment(false, 6), 22 + 8, {0, 0}); }, true},
+    {"NoOrientation", [] { return exifSegment(true, 0); }, false},
+};
+
+class JpegReadMalformedExif : public ::testing::TestWithParam<MalformedExif> {};
+
+TEST_P(JpegReadMalformedExif, ReadsThePixelsAsStoredAndKeepsTheSegment)
+{
+    const Bytes exif = GetParam().segment();
+    JpegCodec codec;
+    RgbImage image;
+    ASSERT_TRUE(codec.readBytes(storedAs(1, exif), image));
+    expectPattern(image, 12);
+    const Bytes* recorded = exifOf(codec.state().segments);
+    ASSERT_NE(recorded, nullptr);
+    if (GetParam().markedUpright) {
+        EXPECT_EQ(orientationOf(readExif(*recorded)), 1);
+        EXPECT_EQ(otherEntries(readExif(*recorded)), otherEntries(readExif(exif)));
+    } else {
+        EXPECT_EQ(*recorded, exif);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, JpegReadMalformedExif, ::testing::ValuesIn(kMalformedExif),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vorlu::photo::test

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <algorithm>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -13,17 +15,20 @@ const int kZigzag[64] = {
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-RgbImage patternImage(int width, int height)
+RgbImage quadrants(int width, int height, Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomRight)
 {
     RgbImage image(width, height, Rgb{});
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
-            const bool top = y < height / 2;
-            image.setPixel(x, y, left ? (top ? Rgb{220, 30, 30} : Rgb{30, 200, 40})
-                                      : (top ? Rgb{40, 50, 210} : Rgb{230, 220, 60}));
+            const bool left = x < width / 2, top = y < height / 2;
+            image.setPixel(x, y, top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight));
         }
     return image;
+}
+
+RgbImage patternImage(int width, int height)
+{
+    return quadrants(width, height, Rgb{220, 30, 30}, Rgb{40, 50, 210}, Rgb{30, 200, 40}, Rgb{230, 220, 60});
 }
 
 Bytes rgbBytes(const RgbImage& image)
@@ -241,6 +246,157 @@ std::vector<FixtureSegment> appSegments(const Bytes& jpeg)
         if ((s.marker >= 0xE0 && s.marker <= 0xEF) || s.marker == 0xFE)
             out.push_back({s.marker, s.payload});
     return out;
+}
+
+} // namespace vorlu::photo::test
+
+namespace vorlu::photo::test {
+
+namespace {
+
+struct TiffWriter {
+    bool big;
+    Bytes out;
+    void u16(unsigned v)
+    {
+        if (big)
+            out.insert(out.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+        else
+            out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    }
+    void u32(std::uint32_t v)
+    {
+        if (big) {
+            u16(v >> 16);
+            u16(v & 0xFFFF);
+        } else {
+            u16(v & 0xFFFF);
+            u16(v >> 16);
+        }
+    }
+    // An entry whose value sits in the entry (up to four bytes, left-aligned).
+    void inlineEntry(unsigned tag, unsigned type, std::uint32_t count, const Bytes& value)
+    {
+        u16(tag);
+        u16(type);
+        u32(count);
+        Bytes v = value;
+        v.resize(4, 0);
+        out.insert(out.end(), v.begin(), v.end());
+    }
+    void offsetEntry(unsigned tag, unsigned type, std::uint32_t count, std::uint32_t offset)
+    {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(offset);
+    }
+    Bytes shortValue(unsigned v) const
+    {
+        return big ? Bytes{static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}
+                   : Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    }
+};
+
+std::size_t typeSize(int type)
+{
+    switch (type) {
+    case 3: return 2;
+    case 4: case 9: return 4;
+    case 5: case 10: return 8;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+Bytes exifSegment(bool bigEndian, int orientation)
+{
+    TiffWriter t{bigEndian, {}};
+    const Bytes make = bytesOf(std::string("Vorlu Cam\0", 10));
+    const Bytes date = bytesOf(std::string("2026:03:14 09:26:53\0", 20));
+    const unsigned ifd0Entries = orientation ? 5 : 4;
+    // Layout: header (8), IFD0, the make, the resolution, the EXIF directory, the date.
+    const std::uint32_t ifd0 = 8;
+    const std::uint32_t makeAt = ifd0 + 2 + 12 * ifd0Entries + 4;
+    const std::uint32_t resolutionAt = makeAt + static_cast<std::uint32_t>(make.size());
+    const std::uint32_t exifIfd = resolutionAt + 8;
+    const std::uint32_t dateAt = exifIfd + 2 + 12 + 4;
+
+    t.out.insert(t.out.end(), {static_cast<std::uint8_t>(bigEndian ? 'M' : 'I'), static_cast<std::uint8_t>(bigEndian ? 'M' : 'I')});
+    t.u16(42);
+    t.u32(ifd0);
+    t.u16(ifd0Entries);
+    t.offsetEntry(0x010F, 2, static_cast<std::uint32_t>(make.size()), makeAt);
+    if (orientation)
+        t.inlineEntry(0x0112, 3, 1, t.shortValue(static_cast<unsigned>(orientation)));
+    t.offsetEntry(0x011A, 5, 1, resolutionAt);
+    t.inlineEntry(0x0128, 3, 1, t.shortValue(2));
+    t.inlineEntry(0x8769, 4, 1, {});
+    // The EXIF pointer's value, patched in now that the entry is written.
+    {
+        TiffWriter p{bigEndian, {}};
+        p.u32(exifIfd);
+        std::copy(p.out.begin(), p.out.end(), t.out.end() - 4);
+    }
+    t.u32(0); // no next directory
+    t.out.insert(t.out.end(), make.begin(), make.end());
+    t.u32(72);
+    t.u32(1);
+    t.u16(1);
+    t.offsetEntry(0x9003, 2, static_cast<std::uint32_t>(date.size()), dateAt);
+    t.u32(0);
+    t.out.insert(t.out.end(), date.begin(), date.end());
+
+    Bytes segment = bytesOf(std::string("Exif\0\0", 6));
+    segment.insert(segment.end(), t.out.begin(), t.out.end());
+    return segment;
+}
+
+ExifContent readExif(const Bytes& segment)
+{
+    if (segment.size() < 14 || std::string(segment.begin(), segment.begin() + 4) != "Exif")
+        throw std::runtime_error("not an EXIF segment");
+    const Bytes tiff(segment.begin() + 6, segment.end());
+    ExifContent exif;
+    if (tiff.at(0) == 'M' && tiff.at(1) == 'M')
+        exif.bigEndian = true;
+    else if (!(tiff.at(0) == 'I' && tiff.at(1) == 'I'))
+        throw std::runtime_error("no byte order");
+    const auto u16 = [&](std::size_t at) {
+        return exif.bigEndian ? tiff.at(at) << 8 | tiff.at(at + 1) : tiff.at(at + 1) << 8 | tiff.at(at);
+    };
+    const auto u32 = [&](std::size_t at) {
+        const std::uint32_t a = static_cast<std::uint32_t>(u16(at)), b = static_cast<std::uint32_t>(u16(at + 2));
+        return exif.bigEndian ? a << 16 | b : b << 16 | a;
+    };
+    if (u16(2) != 42)
+        throw std::runtime_error("no TIFF magic");
+    const std::size_t ifd0 = u32(4);
+    const int count = u16(ifd0);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = ifd0 + 2 + 12 * static_cast<std::size_t>(i);
+        TiffEntry e;
+        e.tag = u16(at);
+        e.type = u16(at + 2);
+        e.count = u32(at + 4);
+        const std::size_t size = typeSize(e.type) * e.count;
+        const std::size_t from = size <= 4 ? at + 8 : u32(at + 8);
+        if (from + size > tiff.size())
+            throw std::runtime_error("value outside the segment");
+        e.value.assign(tiff.begin() + static_cast<std::ptrdiff_t>(from),
+                       tiff.begin() + static_cast<std::ptrdiff_t>(from + size));
+        exif.entries.push_back(e);
+    }
+    return exif;
+}
+
+int orientationOf(const ExifContent& exif)
+{
+    for (const TiffEntry& e : exif.entries)
+        if (e.tag == 0x0112)
+            return exif.bigEndian ? e.value.at(0) << 8 | e.value.at(1) : e.value.at(1) << 8 | e.value.at(0);
+    return 0;
 }
 
 } // namespace vorlu::photo::test

@@ -44,6 +44,8 @@ Bytes makeJpeg(const JpegRecipe& recipe);
 
 // A small picture with a different colour in each region, so misplaced pixels show.
 RgbImage patternImage(int width, int height);
+// A picture in four flat quarters.
+RgbImage quadrants(int width, int height, Rgb topLeft, Rgb topRight, Rgb bottomLeft, Rgb bottomRight);
 Bytes rgbBytes(const RgbImage& image);
 Bytes uniform(int width, int height, std::initializer_list<std::uint8_t> pixel);
 
@@ -85,6 +87,32 @@ std::vector<HuffmanTable> huffmanTables(const Bytes& jpeg);
 
 // The application and comment segments (0xE0..0xEF, 0xFE) in order.
 std::vector<FixtureSegment> appSegments(const Bytes& jpeg);
+
+// ---- EXIF ----
+
+// The data of an APP1 EXIF segment in the given byte order: IFD0 holds a make, the orientation
+// (left out when 0), a horizontal resolution, its unit and a pointer to an EXIF directory that
+// holds the time the picture was taken.
+Bytes exifSegment(bool bigEndian, int orientation);
+
+struct TiffEntry {
+    int tag = 0;
+    int type = 0;
+    std::uint32_t count = 0;
+    Bytes value; // as stored, in the file's byte order
+    friend bool operator==(const TiffEntry&, const TiffEntry&) = default;
+};
+
+struct ExifContent {
+    bool bigEndian = false;
+    std::vector<TiffEntry> entries; // IFD0's, in order
+};
+
+// Reads an EXIF segment's data; throws on a damaged structure.
+ExifContent readExif(const Bytes& segment);
+
+// The orientation entry of IFD0, or 0 when there is none.
+int orientationOf(const ExifContent& exif);
 
 // The 8 x 8 zig-zag order: position k of a table in the file is natural index zigzag[k].
 extern const int kZigzag[64];

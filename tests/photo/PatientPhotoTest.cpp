@@ -87,10 +87,127 @@ INSTANTIATE_TEST_SUITE_P(
                      p.blank(kButtonFace);
                  },
                  40, 30, kButtonFace},
-        SaveCase{"StoredValueWithoutJpeg",
-                 [](PatientPhoto& p) { ASSERT_FALSE(load(p, bytesOf("not a picture"))); }, kViewWidth,
-                 kViewHeight, kButtonFace}),
+        SaveCase{"UnreadableStoredValueThenPatientWithoutPhoto",
+                 [](PatientPhoto& p) {
+                     ASSERT_TRUE(load(p, kPhoto40x30));
+                     Bytes cut = kPhoto40x30;
+                     cut.resize(cut.size() / 2);
+                     ASSERT_FALSE(load(p, cut));
+                     ASSERT_FALSE(load(p, {}));
+                 },
+                 40, 30, kButtonFace}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a stored value this program cannot read ----
+
+Bytes patchedFrame(Bytes jpeg, std::size_t offset, std::uint8_t value)
+{
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg.at(i + offset) = value;
+            return jpeg;
+        }
+    throw std::logic_error("no baseline frame header");
+}
+
+struct UnreadableCase {
+    const char* name;
+    Bytes (*column)();
+};
+
+const UnreadableCase kUnreadable[] = {
+    {"CutInHalf", [] {
+         Bytes b = makeJpeg({.width = 64, .height = 48});
+         b.resize(b.size() / 2);
+         return b;
+     }},
+    {"CutInsideTheHeaders", [] {
+         Bytes b = makeJpeg({.width = 64, .height = 48});
+         b.resize(150);
+         return b;
+     }},
+    {"UnsupportedProcess", [] { return patchedFrame(makeJpeg({.width = 64, .height = 48}), 1, 0xC3); }},
+    {"BeyondThePixelLimit", [] {
+         // The frame claims 20000 x 20000 pixels, within libjpeg's own bounds but not ours.
+         Bytes b = makeJpeg({.width = 64, .height = 48});
+         for (std::size_t offset : {5u, 7u})
+             b = patchedFrame(patchedFrame(b, offset, 0x4E), offset + 1, 0x20);
+         return b;
+     }},
+    {"StreamHeaderThenDamage", [] {
+         Bytes b = bytesOf(std::string("JFIF\0\0\0\0\x10\0\0\0", 12));
+         Bytes jpeg = makeJpeg({.width = 64, .height = 48});
+         jpeg.resize(jpeg.size() - 40);
+         b.insert(b.end(), jpeg.begin(), jpeg.end());
+         return b;
+     }},
+    {"NoJpegAtAll", [] { return bytesOf("not a picture"); }},
+};
+
+class UnreadableStoredPhoto : public ::testing::TestWithParam<UnreadableCase> {
+protected:
+    // A photo shown before, so the blank photo has a size of its own.
+    void SetUp() override { ASSERT_TRUE(load(photo, kPhoto40x30)); }
+    PatientPhoto photo;
+    const Bytes column = GetParam().column();
+};
+
+TEST_P(UnreadableStoredPhoto, ShowsTheBlankPhotoAndASaveWritesTheValueBackUnchanged)
+{
+    EXPECT_FALSE(load(photo, column));
+    EXPECT_TRUE(photo.isBlank());
+    EXPECT_EQ(photo.image().width, 40);
+    EXPECT_TRUE(photo.keepsStoredValue());
+    EXPECT_EQ(saved(photo), column);
+    // The save reloads the patient: the same bytes again, the same rule again.
+    EXPECT_FALSE(load(photo, column));
+    EXPECT_EQ(saved(photo, kOtherFace), column);
+}
+
+TEST_P(UnreadableStoredPhoto, AnAddedPhotoReplacesIt)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "nova.jpg";
+    const Bytes jpeg = makeJpeg({.width = 20, .height = 36});
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+
+    ASSERT_FALSE(load(photo, column));
+    ASSERT_TRUE(photo.readFile(file));
+    EXPECT_FALSE(photo.keepsStoredValue());
+    const QImage stored = qtDecode(saved(photo));
+    EXPECT_EQ(stored.size(), QSize(20, 36));
+}
+
+TEST_P(UnreadableStoredPhoto, RemovingItStoresTheOnePixelBlank)
+{
+    ASSERT_FALSE(load(photo, column));
+    photo.clear(kButtonFace);
+    EXPECT_FALSE(photo.keepsStoredValue());
+    expectUniform(saved(photo), 1, 1, kButtonFace);
+}
+
+TEST_P(UnreadableStoredPhoto, AFileThatDoesNotReadLeavesItKept)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "ruim.jpg";
+    std::ofstream(file, std::ios::binary).write("no picture", 10);
+
+    ASSERT_FALSE(load(photo, column));
+    EXPECT_FALSE(photo.readFile(file));
+    EXPECT_EQ(saved(photo), column);
+}
+
+TEST_P(UnreadableStoredPhoto, ClearingTheFieldsForgetsIt)
+{
+    ASSERT_FALSE(load(photo, column));
+    photo.blank(kButtonFace); // the fields are cleared after a deletion
+    EXPECT_FALSE(photo.keepsStoredValue());
+    expectUniform(saved(photo), 40, 30, kButtonFace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UnreadableStoredPhoto, ::testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhotoSave, TheBackgroundIsTheColourOfTheMomentOfTheSave)
 {
@@ -199,6 +316,51 @@ TEST_F(PhotoFile, AFileThatCannotBeOpenedIsReportedAndChangesNothing)
         EXPECT_EQ(photo.image().width, 40);
         EXPECT_FALSE(photo.isBlank());
     }
+}
+
+TEST_F(PhotoFile, APhoneTurnedOnItsSideIsStoredUpright)
+{
+    // Held upright, the phone stored the picture a quarter turn to the left (orientation 6):
+    // the upright picture is red on top and green below, 30 x 40.
+    const Rgb red{220, 30, 30}, green{30, 200, 40};
+    const Bytes file = makeJpeg({.width = 40, .height = 30,
+                                 .pixels = rgbBytes(quadrants(40, 30, red, green, red, green)),
+                                 .segments = {{0xE1, exifSegment(false, 6)}}});
+    PatientPhoto photo;
+    ASSERT_TRUE(photo.readFile(write("celular.jpg", file)));
+    const Bytes stored = saved(photo);
+    const QImage upright = qtDecode(stored);
+    ASSERT_EQ(upright.size(), QSize(30, 40));
+    EXPECT_LE(colourDistance(qtPixel(upright, 15, 8), red), 12);
+    EXPECT_LE(colourDistance(qtPixel(upright, 15, 32), green), 12);
+    const auto segments = appSegments(stored);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(orientationOf(readExif(segments[1].data)), 1);
+}
+
+TEST_F(PhotoFile, AFileOver64MbIsRefusedAndChangesNothing)
+{
+    PatientPhoto photo;
+    ASSERT_TRUE(photo.readFile(write("kept.jpg", jpeg)));
+    // A JPEG with zeros after its end marker, so only the size tells the two apart.
+    const Bytes small = makeJpeg({.width = 8, .height = 8});
+    const std::filesystem::path limit = write("limite.jpg", small);
+    std::filesystem::resize_file(limit, kMaxPhotoFileBytes);
+    EXPECT_TRUE(photo.readFile(limit));
+    EXPECT_EQ(photo.image().width, 8);
+
+    ASSERT_TRUE(photo.readFile(write("kept.jpg", jpeg)));
+    const std::filesystem::path over = write("Foto grande.jpg", small);
+    std::filesystem::resize_file(over, kMaxPhotoFileBytes + 1);
+    try {
+        photo.readFile(over);
+        ADD_FAILURE() << "no error";
+    } catch (const PhotoFileTooLargeError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo " + over.string() + " tem mais de 64 MB e não pode ser usado como foto");
+    }
+    EXPECT_EQ(photo.image().width, 40);
+    EXPECT_FALSE(photo.isBlank());
 }
 
 TEST_F(PhotoFile, AJpegNamedFileWithoutAJpegReadsNothing)

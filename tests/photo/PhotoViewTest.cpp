@@ -86,6 +86,7 @@ private slots:
     void highDensityScreensGetDevicePixels();
     void removeClearsToOnePixel();
     void streamStepsUseTheOneBuffer();
+    void unreadableStoredPhotoSurvivesASaveUntilReplacedOrRemoved();
     void addTakesTheChosenFileOrNothing();
     void addReportsAFileThatCannotBeOpened();
     void previewShowsTheFileScaledDown();
@@ -223,6 +224,44 @@ void PhotoViewTest::streamStepsUseTheOneBuffer()
     QCOMPARE(qtDecode(stream.data).size(), QSize(40, 30));
 }
 
+void PhotoViewTest::unreadableStoredPhotoSurvivesASaveUntilReplacedOrRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nova.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const Bytes jpeg = solidJpeg(30, 40, Rgb{20, 180, 40});
+    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+    file.close();
+
+    Bytes damaged = solidJpeg(64, 48, Rgb{200, 30, 30});
+    damaged.resize(damaged.size() * 2 / 3);
+
+    ViewFixture f;
+    Stream stream;
+    // The load shows the blank photo; a save that changes only other fields stores the value as it was.
+    stream.data = damaged;
+    QVERIFY(!showStoredPhoto(f.view, stream));
+    QVERIFY(f.view.photo().isBlank());
+    QCOMPARE(pictureSpan(f.render(), true, 75), qMakePair(-1, -1));
+    encodePhotoForSaving(f.view, stream);
+    QCOMPARE(stream.data, damaged);
+    QCOMPARE(stream.at, std::size_t{0});
+
+    // Adding a photo replaces it.
+    QVERIFY(!showStoredPhoto(f.view, stream));
+    QVERIFY(addPhotoFromFile(f.view, path));
+    encodePhotoForSaving(f.view, stream);
+    QCOMPARE(qtDecode(stream.data).size(), QSize(30, 40));
+
+    // Removing it stores the blank photo of 1 x 1 pixel.
+    stream.data = damaged;
+    QVERIFY(!showStoredPhoto(f.view, stream));
+    removePhoto(f.view);
+    encodePhotoForSaving(f.view, stream);
+    QCOMPARE(qtDecode(stream.data).size(), QSize(1, 1));
+}
+
 void PhotoViewTest::addTakesTheChosenFileOrNothing()
 {
     QTemporaryDir dir;
@@ -256,6 +295,20 @@ void PhotoViewTest::addReportsAFileThatCannotBeOpened()
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Impossível abrir arquivo ") + path);
     }
     QCOMPARE(f.view.photo().image().width, 30);
+
+    const QString big = dir.filePath(QStringLiteral("grande.jpg"));
+    QFile file(big);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(static_cast<qint64>(kMaxPhotoFileBytes) + 1));
+    file.close();
+    try {
+        addPhotoFromFile(f.view, big);
+        QFAIL("no error");
+    } catch (const PhotoFileTooLargeError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("O arquivo %1 tem mais de 64 MB e não pode ser usado como foto").arg(big));
+    }
+    QCOMPARE(f.view.photo().image().width, 30);
 }
 
 void PhotoViewTest::previewShowsTheFileScaledDown()
@@ -274,6 +327,14 @@ void PhotoViewTest::previewShowsTheFileScaledDown()
     QVERIFY(!shown.isNull());
     QCOMPARE(shown.size(), QSize(200, 100));
     preview.showFile(dir.filePath(QStringLiteral("missing.jpg")));
+    QVERIFY(preview.pixmap().isNull());
+
+    // The same picture padded past 64 MB: the add command refuses it, so no preview either.
+    const QString padded = dir.filePath(QStringLiteral("padded.jpeg"));
+    QVERIFY(QFile::copy(path, padded));
+    QFile big(padded);
+    QVERIFY(big.resize(static_cast<qint64>(kMaxPhotoFileBytes) + 1));
+    preview.showFile(padded);
     QVERIFY(preview.pixmap().isNull());
 }
 

@@ -1,5 +1,7 @@
 #include "photo/view/ImagePreview.h"
 
+#include "photo/PatientPhoto.h"
+
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -26,7 +28,9 @@ void ImagePreview::showFile(const QString& path)
         delete movie_;
     }
     clear();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    // A file the add command refuses for its size is not worth decoding for a preview either.
+    if (path.isEmpty() || !file.isFile() || static_cast<std::uintmax_t>(file.size()) > kMaxPhotoFileBytes)
         return;
 
     QImageReader reader(path);

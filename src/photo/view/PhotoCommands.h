@@ -10,7 +10,8 @@ namespace vorlu::photo {
 
 // `btnAdicionaFotoClick` once `dlgOpen` has answered: no answer (cancel) changes nothing; a
 // file replaces the photo when it holds a readable JPEG. Throws CannotOpenFileError, whose
-// text is "Impossível abrir arquivo <file>", when the file cannot be opened; the photo stays.
+// text is "Impossível abrir arquivo <file>", when the file cannot be opened, and
+// PhotoFileTooLargeError for a file over 64 MB; the photo stays.
 // Returns whether the photo was replaced.
 bool addPhotoFromFile(PhotoView& view, const std::optional<QString>& chosen);
 
@@ -32,7 +33,9 @@ bool showStoredPhoto(PhotoView& view, Stream& streamFoto)
     return read;
 }
 
-// `Atualizar`: empty the stream, write what the save stores into it, position back to 0.
+// `Atualizar`: empty the stream, write what the save stores into it, position back to 0. A
+// stored photo that could not be read, and was neither replaced nor removed since, goes back
+// into the stream unchanged.
 template <typename Stream>
 void encodePhotoForSaving(PhotoView& view, Stream& streamFoto)
 {

@@ -46,6 +46,9 @@ int main(int argc, char** argv)
     save(dir, "segments.jpg",
          makeJpeg({.width = 8, .height = 8, .densityUnit = 2, .xDensity = 118, .yDensity = 118,
                    .segments = {{0xFE, bytesOf("comment")}, {0xE1, exif}, {0xE0, bytesOf("JFXX\0")}, {0xEE, bytesOf("Adobe")}}}));
+    for (bool bigEndian : {false, true})
+        save(dir, bigEndian ? "exif-turned-mm.jpg" : "exif-turned-ii.jpg",
+             makeJpeg({.width = 24, .height = 16, .segments = {{0xE1, exifSegment(bigEndian, bigEndian ? 6 : 7)}}}));
     const Bytes small = makeJpeg({.width = 8, .height = 8});
     save(dir, "stream-header.bin", prefixed(bytesOf(std::string("JFIF\0\0\0\0\0\0\0\0", 12)), small));
     save(dir, "junk-prefix.bin", prefixed(Bytes(40, 0xFF), small));
