@@ -9,26 +9,14 @@
 #include "forms/paciente/store/PatientStore.h"
 #include "toolkit/Application.h"
 #include "toolkit/ErrorReport.h"
+#include "toolkit/Fonts.h"
 
-#include <QFont>
 #include <QIcon>
 #include <QLocale>
 
 namespace vorlu::app {
 
 namespace {
-
-// The type faces the windows name, with what stands in for them where they are not installed.
-void installFontSubstitutes()
-{
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Bookman Old Style"),
-                               {QStringLiteral("URW Bookman"), QStringLiteral("TeX Gyre Bonum"),
-                                QStringLiteral("DejaVu Serif")});
-}
 
 char localeDecimalSeparator()
 {
@@ -73,7 +61,7 @@ StartupSequence& startupSequenceOf(forms::TfrmPaciente& screen)
 forms::TfrmPaciente* prepareProgram(toolkit::VorluApplication& application)
 {
     data::setDecimalSeparator(localeDecimalSeparator());
-    installFontSubstitutes();
+    toolkit::installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(assets::picturePath(assets::kProgramIcon)));
     toolkit::VorluApplication::setTitle(kApplicationTitle);
     forms::TfrmPaciente* screen = forms::frmPaciente.create();

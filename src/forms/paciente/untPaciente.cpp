@@ -21,6 +21,7 @@
 #include "forms/search/untLocalizaPaciente.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Guarded.h"
 #include "toolkit/FormStorage.h"
 
@@ -45,17 +46,6 @@ namespace {
 
 const QString kFontFamily = QStringLiteral("MS Sans Serif");
 const QColor kNavy(0x00, 0x00, 0x80);
-
-// Where "MS Sans Serif" is missing, the closest face that is there, with about the same widths.
-void registerFontSubstitutes()
-{
-    static const bool done = [] {
-        QFont::insertSubstitutions(kFontFamily, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    (void)done;
-}
 
 QFont screenFont(int pixels, bool bold)
 {
@@ -111,7 +101,7 @@ QString fieldText(paciente::FieldKind kind, const QWidget* widget)
 
 TfrmPaciente::TfrmPaciente()
 {
-    registerFontSubstitutes();
+    toolkit::installFontSubstitutes();
     setObjectName(QStringLiteral("frmPaciente"));
     setWindowTitle(kCaption);
     // Single border, system menu and minimise button; never resized or maximised.
