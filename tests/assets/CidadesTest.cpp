@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace vorlu;
@@ -31,8 +32,9 @@ TEST(CityList, SortedByTheBytesTheDatabaseStoresWithoutRepeats)
 
 TEST(CityList, NamesAreUpperCaseWithoutAccentsAndFitTheColumn)
 {
-    // Letters, digits, blanks, apostrophes, hyphens, full stops, slashes and the ordinal signs.
-    const std::string allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 '-./\xBA\xAA";
+    // Letters, digits, blanks, apostrophes, hyphens, full stops, slashes, parentheses and the
+    // ordinal signs.
+    const std::string allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 '-./()\xBA\xAA";
     for (const std::string& name : storedNames()) {
         EXPECT_FALSE(name.empty());
         EXPECT_LE(name.size(), 100u) << name; // PAC_CID__ is VARCHAR(100)
@@ -41,11 +43,12 @@ TEST(CityList, NamesAreUpperCaseWithoutAccentsAndFitTheColumn)
     }
 }
 
-TEST(CityList, HoldsTodaysMunicipalities)
+TEST(CityList, HoldsTodaysMunicipalitiesAndTheirDistricts)
 {
     const auto names = assets::cidades();
     const auto holds = [&](const char* wanted) {
-        return std::any_of(names.begin(), names.end(), [&](const char* name) { return std::string(name) == wanted; });
+        return std::binary_search(names.begin(), names.end(), wanted,
+                                  [](const char* a, const char* b) { return std::string_view(a) < b; });
     };
     for (const char* name : {
              // Installed in 2013 and 2025.
@@ -55,7 +58,11 @@ TEST(CityList, HoldsTodaysMunicipalities)
              "SERRA CAIADA", "TABOCAO", "ASSU", "MOGI MIRIM", "SANTA IZABEL DO PARA",
              // Apostrophes and hyphens as written; the Federal District and the state district.
              "APARECIDA D'OESTE", "OLHO D'AGUA DO BORGES", "XANGRI-LA", "SAO PAULO", "BRASILIA",
-             "FERNANDO DE NORONHA"})
+             "FERNANDO DE NORONHA",
+             // Districts (of Alta Floresta D'Oeste RO, Exu PE, Santa Cruz do Escalvado MG, Jandaíra
+             // BA, Coronel Barros RS, Curvelo MG), with digits, full stops and parentheses.
+             "FILADELFIA D'OESTE", "IZIDOLANDIA", "ZE GOMES", "ZITO SOARES", "ABADIA", "LINHA 8", "J.K.",
+             "NOVA ESPERANCA (PEQUIZEIRO)"})
         EXPECT_TRUE(holds(name)) << name;
     // Former names.
     for (const char* name : {"FORTALEZA DO TABOCAO", "MOJI MIRIM", "ITAPAGE"})
