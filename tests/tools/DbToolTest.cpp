@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -45,17 +46,6 @@ ToolRun runTool(const std::string& arguments, const std::string& prefix = "")
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-int count(const std::string& location, const std::string& sql)
-{
-    data::Connection connection;
-    connection.setDatabaseName(location);
-    data::Transaction transaction(connection);
-    data::Query query(connection, transaction);
-    query.addSql(sql);
-    query.open();
-    return query.fields().front()->asInteger();
-}
-
 // Each row of a query, its columns joined by "|".
 std::vector<std::string> rows(const std::string& location, const std::string& sql)
 {
@@ -73,6 +63,12 @@ std::vector<std::string> rows(const std::string& location, const std::string& sq
         result.push_back(row);
     }
     return result;
+}
+
+// The whole number a query of one row and one column gives.
+int count(const std::string& location, const std::string& sql)
+{
+    return std::stoi(rows(location, sql).at(0));
 }
 
 // The state a phone area code (DDD) belongs to, by the national numbering plan.
@@ -204,19 +200,31 @@ TEST(DbTool, SeedAddsRealisticPatientsAfterTheHighestCode)
               0);
 }
 
-TEST(DbTool, SeededPatientsLiveInTheStateTheirPhonesAndPostalCodeSay)
-{
-    TempDatabase db;
-    tools::SeedOptions options;
-    options.count = 400;
-    options.photoEvery = 0;
-    tools::seedPatients(db.location(), options);
+// Demo patients without photos, seeded once for the tests that read them.
+class SeededPatients : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        database_ = std::make_unique<TempDatabase>();
+        tools::SeedOptions options;
+        options.count = 400;
+        options.photoEvery = 0;
+        tools::seedPatients(database_->location(), options);
+    }
+    static void TearDownTestSuite() { database_.reset(); }
+    static const std::string& location() { return database_->location(); }
 
+private:
+    static inline std::unique_ptr<TempDatabase> database_;
+};
+
+TEST_F(SeededPatients, LiveInTheStateTheirPhonesAndPostalCodeSay)
+{
     const std::set<std::string> known = municipalities();
     ASSERT_GT(known.size(), 5500u);
     std::set<std::string> states;
     for (const std::string& row :
-         rows(db.location(), "SELECT PAC_UF__, PAC_CID__, PAC_CEP__, PAC_FON_1, PAC_FON_2, PAC_CEL__ FROM PACIENTES")) {
+         rows(location(), "SELECT PAC_UF__, PAC_CID__, PAC_CEP__, PAC_FON_1, PAC_FON_2, PAC_CEL__ FROM PACIENTES")) {
         std::vector<std::string> column;
         std::stringstream split(row);
         for (std::string part; std::getline(split, part, '|');)
@@ -236,15 +244,9 @@ TEST(DbTool, SeededPatientsLiveInTheStateTheirPhonesAndPostalCodeSay)
     EXPECT_GE(states.size(), 15u); // drawn from the whole country
 }
 
-TEST(DbTool, SeededPatientsAreAdultsWithNamesAndWeightsAPracticeWouldBelieve)
+TEST_F(SeededPatients, AreAdultsWithNamesAndWeightsAPracticeWouldBelieve)
 {
-    TempDatabase db;
-    tools::SeedOptions options;
-    options.count = 400;
-    options.photoEvery = 0;
-    tools::seedPatients(db.location(), options);
-
-    for (const std::string& name : rows(db.location(), "SELECT PAC_NOM__ FROM PACIENTES")) {
+    for (const std::string& name : rows(location(), "SELECT PAC_NOM__ FROM PACIENTES")) {
         std::vector<std::string> words;
         std::stringstream split(name);
         for (std::string word; split >> word;)
@@ -253,22 +255,22 @@ TEST(DbTool, SeededPatientsAreAdultsWithNamesAndWeightsAPracticeWouldBelieve)
         EXPECT_EQ(std::set<std::string>(words.begin(), words.end()).size(), words.size()) << name;
     }
     // Seeded as of 11 December 2026: aged 18 to 85, with consultations since their inclusion.
-    EXPECT_EQ(count(db.location(), "SELECT COUNT(*) FROM PACIENTES WHERE PAC_NAS__ IS NULL "
+    EXPECT_EQ(count(location(), "SELECT COUNT(*) FROM PACIENTES WHERE PAC_NAS__ IS NULL "
                                    "OR PAC_NAS__ > DATE '2008-12-11' OR PAC_NAS__ < DATE '1941-12-11'"),
               0);
-    EXPECT_EQ(count(db.location(), "SELECT COUNT(*) FROM CONSULTAS C JOIN PACIENTES P ON P.PAC_COD__ = C.CON_PAC__ "
+    EXPECT_EQ(count(location(), "SELECT COUNT(*) FROM CONSULTAS C JOIN PACIENTES P ON P.PAC_COD__ = C.CON_PAC__ "
                                    "WHERE C.CON_DAT__ < P.PAC_INC__ OR C.CON_DAT__ > DATE '2026-12-11'"),
               0);
-    EXPECT_EQ(count(db.location(), "SELECT COUNT(*) FROM PACIENTES WHERE PAC_PES__ IS NULL "
+    EXPECT_EQ(count(location(), "SELECT COUNT(*) FROM PACIENTES WHERE PAC_PES__ IS NULL "
                                    "OR PAC_PES__ < 40 OR PAC_PES__ > 150 OR PAC_PES__ <> CAST(PAC_PES__ AS INTEGER)"),
               0);
-    const int women = count(db.location(), "SELECT CAST(AVG(PAC_PES__) AS INTEGER) FROM PACIENTES WHERE PAC_SEX__ = 'FEMININO'");
-    const int men = count(db.location(), "SELECT CAST(AVG(PAC_PES__) AS INTEGER) FROM PACIENTES WHERE PAC_SEX__ = 'MASCULINO'");
+    const int women = count(location(), "SELECT CAST(AVG(PAC_PES__) AS INTEGER) FROM PACIENTES WHERE PAC_SEX__ = 'FEMININO'");
+    const int men = count(location(), "SELECT CAST(AVG(PAC_PES__) AS INTEGER) FROM PACIENTES WHERE PAC_SEX__ = 'MASCULINO'");
     EXPECT_GE(women, 55);
     EXPECT_LT(women, men);
     EXPECT_LE(men, 95);
     // E-mail addresses of ASCII letters, whatever accents the name has.
-    EXPECT_EQ(count(db.location(), "SELECT COUNT(*) FROM PACIENTES "
+    EXPECT_EQ(count(location(), "SELECT COUNT(*) FROM PACIENTES "
                                    "WHERE PAC_EMA__ NOT SIMILAR TO '[a-z]+.[a-z]+[0-9]+@exemplo.com.br'"),
               0);
 }
