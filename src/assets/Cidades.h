@@ -6,7 +6,8 @@
 
 namespace vorlu::assets {
 
-// The Brazilian municipalities, upper case without accents, sorted, compiled into the program.
+// The Brazilian municipalities and districts, upper case without accents, sorted by bytes, no
+// repeats, compiled into the program (cidades.txt, written by tools/cidades/update.mjs).
 std::span<const char* const> cidades();
 
 } // namespace vorlu::assets

@@ -1,6 +1,7 @@
-# Turns a text file of one entry a line into a C++ array of string literals.
+# Turns a text file of one entry a line into a C++ array of string literals; lines starting
+# with "#" are the file's header and are left out.
 # -DINPUT=file -DOUTPUT=file.cpp -DNAMESPACE=ns -DSYMBOL=name
-file(STRINGS "${INPUT}" lines ENCODING UTF-8)
+file(STRINGS "${INPUT}" lines ENCODING UTF-8 REGEX "^[^#]")
 set(body "")
 foreach(line IN LISTS lines)
   string(REPLACE "\\" "\\\\" line "${line}")

@@ -18,9 +18,10 @@ struct SeedOptions {
     std::function<void(std::uint64_t done)> progress;
 };
 
-// Adds realistic demo patients after the highest code in the database: Brazilian names and
-// addresses, masked phones and postal codes in their stored form, some photos and some
-// consultations.
+// Adds realistic demo patients after the highest code in the database: adults with Brazilian
+// names, a weight fitting their sex and age, a municipality with its own state and phones and
+// a postal code of that state (in the stored form of the masks), some photos and some
+// consultations since their inclusion. The same options give the same patients.
 void seedPatients(const std::string& location, const SeedOptions& options);
 
 } // namespace vorlu::tools

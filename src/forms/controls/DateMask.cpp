@@ -5,19 +5,38 @@
 namespace vorlu::controls {
 
 namespace {
+
 const QDate kDayZero(1899, 12, 30);
+
+// The separator a gap between two fields stands for: its one character left when blanks and
+// invisible marks (the right-to-left marks of Arabic formats) are dropped, if it is one a date
+// field can show; a null character otherwise.
+QChar usableSeparator(const QString& gap)
+{
+    QString kept;
+    for (QChar ch : gap) {
+        if (!ch.isSpace() && ch.category() != QChar::Other_Format)
+            kept += ch;
+    }
+    if (kept.size() == 1 && QStringView(u"/-.").contains(kept[0]))
+        return kept[0];
+    return QChar();
 }
+
+} // namespace
 
 DateMask DateMask::fromFormat(const QString& format)
 {
-    DateMask mask;
-    bool seen[3] = {false, false, false};
+    static const QString brazilian = QStringLiteral("dd/MM/yyyy");
+    QString order;       // the fields' letters in their order
+    QList<QString> gaps; // the literal text between two fields
+    QString literal;
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar ch = format[i];
         if (ch == u'\'') {
             if (i + 1 < format.size() && format[i + 1] == u'\'') {
-                mask.layout_ += u'\'';
+                literal += u'\'';
                 ++i;
             } else {
                 quoted = !quoted;
@@ -25,23 +44,36 @@ DateMask DateMask::fromFormat(const QString& format)
             continue;
         }
         if (quoted || (ch != u'd' && ch != u'M' && ch != u'y')) {
-            mask.layout_ += ch;
+            literal += ch;
             continue;
         }
         qsizetype run = 1;
         while (i + run < format.size() && format[i + run] == ch)
             ++run;
         i += run - 1;
-        const int slot = ch == u'd' ? 0 : ch == u'M' ? 1 : 2;
-        if (seen[slot] || (ch == u'd' && run > 2)) // a second field or a weekday name
-            return fromFormat(QStringLiteral("dd/MM/yyyy"));
-        seen[slot] = true;
-        const int width = ch == u'y' ? 4 : 2;
-        mask.parts_.append({char(ch.unicode()), int(mask.layout_.size()), width});
+        if (order.contains(ch) || (ch == u'd' && run > 2)) // a second field or a weekday name
+            return fromFormat(brazilian);
+        if (!order.isEmpty())
+            gaps.append(literal);
+        literal.clear();
+        order += ch;
+    }
+    if (order.size() != 3)
+        return fromFormat(brazilian);
+
+    QChar separator = usableSeparator(gaps[0]);
+    if (separator.isNull())
+        separator = usableSeparator(gaps[1]);
+    if (separator.isNull())
+        separator = u'/';
+    DateMask mask;
+    for (QChar field : order) {
+        if (!mask.layout_.isEmpty())
+            mask.layout_ += separator;
+        const int width = field == u'y' ? 4 : 2;
+        mask.parts_.append({char(field.unicode()), int(mask.layout_.size()), width});
         mask.layout_ += QString(width, u'#');
     }
-    if (!(seen[0] && seen[1] && seen[2]))
-        return fromFormat(QStringLiteral("dd/MM/yyyy"));
     return mask;
 }
 

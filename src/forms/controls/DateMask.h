@@ -9,12 +9,15 @@
 
 namespace vorlu::controls {
 
-// The layout of a date field: the day, month and year in the order of a date format, with its
-// separators, the day and month in two digits and the year in four.
+// The layout of a date field: the day, month and year in the order of a date format, the day and
+// month in two digits and the year in four, with one separator between them.
 class DateMask {
 public:
-    // From a Qt date format ("dd/MM/yyyy", "M/d/yy", "dd.MM.yy"). A format that does not name a
-    // day, a month and a year once each gives the Brazilian layout.
+    // From a Qt date format ("dd/MM/yyyy", "M/d/yy", "dd.MM.yy"). The separator is the format's
+    // when it is "/", "-" or "." (blanks beside it ignored: "yyyy. MM. dd."), otherwise "/":
+    // "d MMM yyyy" would show "26 08 2023". Text before the first or after the last field is
+    // dropped. A format that does not name a day, a month and a year once each gives the
+    // Brazilian layout.
     static DateMask fromFormat(const QString& format);
     // From the locale's short date format.
     static DateMask fromLocale(const QLocale& locale = QLocale());

@@ -31,6 +31,7 @@ private slots:
     void settingADate_data();
     void settingADate();
     void leavingAnIncompleteDateIsAllowed();
+    void orderOfTheSystemsShortDateFormat_data();
     void orderOfTheSystemsShortDateFormat();
     void calendarChoosesADay();
     void calendarEscapeLeavesTheDate();
@@ -116,18 +117,40 @@ void DateEditTest::leavingAnIncompleteDateIsAllowed()
     QCOMPARE(edit->date(), 0.0);
 }
 
+void DateEditTest::orderOfTheSystemsShortDateFormat_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("keys"); // 15 March 2024 in the locale's order
+    QTest::addColumn<QString>("empty");
+    QTest::addColumn<QString>("shown"); // 29 February 2000
+
+    QTest::newRow("pt_BR") << "pt_BR" << "15032024" << "__/__/____" << "29/02/2000";
+    QTest::newRow("en_US") << "en_US" << "03152024" << "__/__/____" << "02/29/2000";
+    QTest::newRow("de_DE") << "de_DE" << "15032024" << "__.__.____" << "29.02.2000";
+    QTest::newRow("nl_NL") << "nl_NL" << "15032024" << "__-__-____" << "29-02-2000";
+    QTest::newRow("hu_HU") << "hu_HU" << "20240315" << "____.__.__" << "2000.02.29";
+    // "d MMM yyyy": blanks between the fields are no separator to type over.
+    QTest::newRow("C") << "C" << "15032024" << "__/__/____" << "29/02/2000";
+}
+
 void DateEditTest::orderOfTheSystemsShortDateFormat()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QFETCH(QString, locale);
+    QFETCH(QString, keys);
+    QFETCH(QString, empty);
+    QFETCH(QString, shown);
+
+    QLocale::setDefault(QLocale(locale));
     FieldHost host;
     auto* edit = host.add(new DateEdit);
     QVERIFY(host.showActive());
+    QCOMPARE(edit->editText(), empty);
     edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(edit, "03152024");
-    QCOMPARE(edit->editText(), QString("03/15/2024"));
+    QTest::keyClicks(edit, keys);
     QCOMPARE(edit->date(), k15Mar2024);
     edit->setDate(k29Feb2000);
-    QCOMPARE(edit->editText(), QString("02/29/2000"));
+    QCOMPARE(edit->editText(), shown);
+    QCOMPARE(edit->date(), k29Feb2000);
 }
 
 void DateEditTest::calendarChoosesADay()

@@ -28,17 +28,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"M/d/yy", "99\\/99\\/9999;1;_", "03/15/2024"},
                       LayoutCase{"dd.MM.yy", "99\\.99\\.9999;1;_", "15.03.2024"},
                       LayoutCase{"yyyy-MM-dd", "9999\\-99\\-99;1;_", "2024-03-15"},
-                      LayoutCase{"d 'de' MMM 'de' yyyy", "99\\ \\d\\e\\ 99\\ \\d\\e\\ 9999;1;_", "15 de 03 de 2024"},
+                      // Blanks beside the separator and text after the last field are dropped.
+                      LayoutCase{"yyyy. MM. dd.", "9999\\.99\\.99;1;_", "2024.03.15"},
+                      LayoutCase{"d.MM.yy 'г'.", "99\\.99\\.9999;1;_", "15.03.2024"},
+                      LayoutCase{"d\u200f/M\u200f/yyyy", "99\\/99\\/9999;1;_", "15/03/2024"},
+                      // No separator a date field can show: "/".
+                      LayoutCase{"d MMM yyyy", "99\\/99\\/9999;1;_", "15/03/2024"},
+                      LayoutCase{"yyyyMMdd", "9999\\/99\\/99;1;_", "2024/03/15"},
+                      LayoutCase{"d 'de' MMM 'de' yyyy", "99\\/99\\/9999;1;_", "15/03/2024"},
+                      LayoutCase{"dd:MM:yyyy", "99\\/99\\/9999;1;_", "15/03/2024"},
+                      LayoutCase{"dd MM-yyyy", "99\\-99\\-9999;1;_", "15-03-2024"},
                       // No year in it: the Brazilian layout.
                       LayoutCase{"dd/MM", "99\\/99\\/9999;1;_", "15/03/2024"}));
 
-TEST(DateMask, FromTheLocalesShortFormat)
+struct LocaleCase {
+    const char* locale;
+    const char* shown; // 5 March 2024
+};
+
+class LocaleLayout : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleLayout, FromTheLocalesShortFormat)
 {
-    EXPECT_EQ(DateMask::fromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil)).format(QDate(2024, 3, 5)).toStdString(),
-              "05/03/2024");
-    EXPECT_EQ(DateMask::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates)).format(QDate(2024, 3, 5)).toStdString(),
-              "03/05/2024");
+    const DateMask mask = DateMask::fromLocale(QLocale(QString::fromLatin1(GetParam().locale)));
+    EXPECT_EQ(mask.format(QDate(2024, 3, 5)).toStdString(), GetParam().shown);
+    EXPECT_EQ(mask.parse(GetParam().shown), QDate(2024, 3, 5));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocaleLayout,
+                         ::testing::Values(LocaleCase{"pt_BR", "05/03/2024"}, LocaleCase{"en_US", "03/05/2024"},
+                                           LocaleCase{"de_DE", "05.03.2024"}, LocaleCase{"nl_NL", "05-03-2024"},
+                                           LocaleCase{"hu_HU", "2024.03.05"}, LocaleCase{"ar_EG", "05/03/2024"},
+                                           LocaleCase{"C", "05/03/2024"}));
 
 struct ParseCase {
     const char* text;
