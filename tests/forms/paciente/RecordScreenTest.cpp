@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTransform>
 #include <QLabel>
 #include <QLineEdit>
@@ -1126,6 +1127,8 @@ void RecordScreenTest::phonePhotoStoredUpright()
 {
     QFETCH(int, orientation);
     QFETCH(QString, byteOrder);
+    if (QStandardPaths::findExecutable("exiftool").isEmpty())
+        QFAIL("exiftool is missing: install libimage-exiftool-perl (scripts/install-deps test)");
     // Upright: 64 x 48, red top left, blue top right, green bottom left, yellow bottom right.
     const QRgb red = qRgb(220, 30, 30), blue = qRgb(40, 50, 210), green = qRgb(30, 200, 40), yellow = qRgb(230, 220, 60);
     QImage upright(64, 48, QImage::Format_RGB32);
