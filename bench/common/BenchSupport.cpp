@@ -3,12 +3,22 @@
 #include "vorlu-db/Seed.h"
 #include "data/Schema.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 namespace vorlu::bench {
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * double(values.size() - 1) + 0.5));
+    return values[at];
+}
 
 long residentKilobytes()
 {

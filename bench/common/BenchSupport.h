@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vorlu::bench {
 
@@ -12,6 +13,9 @@ inline double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// The value below which the fraction p (0 to 1) of the values lie, nearest rank; 0 for none.
+double percentile(std::vector<double> values, double p);
 
 // The process's resident memory in kilobytes, read from /proc.
 long residentKilobytes();

@@ -35,18 +35,11 @@ constexpr unsigned long kPatients = 100000;
 constexpr int kLoads = 400;
 constexpr int kSaves = 150;
 
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * double(values.size() - 1) + 0.5));
-    return values[at];
-}
-
 void printTimes(const char* name, const std::vector<double>& times)
 {
     const std::string base(name);
-    bench::printFigure((base + "_p95").c_str(), percentile(times, 0.95), "ms");
-    bench::printFigure((base + "_median").c_str(), percentile(times, 0.5), "ms");
+    bench::printFigure((base + "_p95").c_str(), bench::percentile(times, 0.95), "ms");
+    bench::printFigure((base + "_median").c_str(), bench::percentile(times, 0.5), "ms");
 }
 
 // A left click at the button's centre, through the application's event dispatch as a real
@@ -138,11 +131,11 @@ int main(int argc, char** argv)
     bench::printFigure("patients", double(kPatients), "");
     bench::printFigure("photo_bytes", double(screen.StreamFoto.size()), "bytes");
     printTimes("bare_load", bare);
-    bench::printFigure("load_p95", percentile(loads, 0.95), "ms");
-    bench::printFigure("save_p95", percentile(saves, 0.95), "ms");
+    bench::printFigure("load_p95", bench::percentile(loads, 0.95), "ms");
+    bench::printFigure("save_p95", bench::percentile(saves, 0.95), "ms");
     bench::printFigure("resident_memory", double(bench::residentKilobytes()), "KiB");
-    bench::printFigure("load_median", percentile(loads, 0.5), "ms");
-    bench::printFigure("save_median", percentile(saves, 0.5), "ms");
+    bench::printFigure("load_median", bench::percentile(loads, 0.5), "ms");
+    bench::printFigure("save_median", bench::percentile(saves, 0.5), "ms");
     screen.Free();
     return 0;
 }

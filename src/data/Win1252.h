@@ -12,8 +12,12 @@ namespace vorlu::data {
 // (never a silent question mark); so does malformed UTF-8.
 std::string toWin1252(std::string_view utf8);
 
-// Converts Windows-1252 to UTF-8. The five bytes Windows-1252 leaves undefined come back as
-// the C1 control characters of the same code, so no byte is ever lost.
+// Converts Windows-1252 to UTF-8. Every byte has a character: the five bytes Windows-1252
+// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) are the C1 controls of the same number, and
+// toWin1252 turns those back into the same bytes, so stored text survives a load and a save.
 std::string fromWin1252(std::string_view win1252);
+
+// Whether a character has a byte in Windows-1252 (the 256 characters fromWin1252 gives).
+bool win1252CanHold(char32_t codePoint);
 
 } // namespace vorlu::data

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#endif
+
+#include <set>
+
 using namespace vorlu::data;
 using vorlu::testing::TempDatabase;
 
@@ -109,24 +115,86 @@ TEST(Win1252, ACharacterItCannotHoldIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(query.fieldByName("N").asInteger(), 0);
 }
 
-TEST(Win1252, EveryByteReadsBackAsTheSameByte)
+namespace {
+
+// What glibc's own CP1252 table says a byte is, as UTF-8; empty for the five bytes it leaves
+// unassigned (and on a system without iconv, where only those five and ASCII are checked).
+std::string referenceUtf8(unsigned char byte)
 {
-    std::string all;
-    for (int b = 1; b < 256; ++b)
-        all += static_cast<char>(b);
-    const std::string utf8 = fromWin1252(all);
-    std::string back;
-    // The undefined bytes come back as C1 controls, which are not Windows-1252 text.
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        const std::string one = utf8.substr(i, n);
-        if (one.size() == 2 && static_cast<unsigned char>(one[0]) == 0xC2 && static_cast<unsigned char>(one[1]) < 0xA0 &&
-            static_cast<unsigned char>(one[1]) >= 0x80)
-            back += one[1];
-        else
-            back += toWin1252(one);
-        i += n;
+#if __has_include(<iconv.h>)
+    iconv_t cd = iconv_open("UTF-8", "CP1252");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    char in = static_cast<char>(byte);
+    char out[8] = {};
+    char* src = &in;
+    char* dst = out;
+    size_t srcLeft = 1;
+    size_t dstLeft = sizeof out;
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    return ok ? std::string(out, sizeof out - dstLeft) : std::string();
+#else
+    return byte < 0x80 ? std::string(1, static_cast<char>(byte)) : std::string();
+#endif
+}
+
+} // namespace
+
+TEST(Win1252, EachOfThe256BytesIsOneCharacterAndComesBackAsItself)
+{
+    const std::set<int> unassigned = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+#if __has_include(<iconv.h>)
+    ASSERT_EQ(referenceUtf8(0x80), "\u20AC"); // the reference answers
+#endif
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const std::string byte(1, static_cast<char>(b));
+        const std::string utf8 = fromWin1252(byte);
+        if (unassigned.count(b)) {
+            // The C1 control of the same number, as the Windows conversion functions give it.
+            EXPECT_EQ(utf8, std::string({'\xC2', static_cast<char>(b)}));
+            EXPECT_TRUE(win1252CanHold(char32_t(b)));
+        } else if (const std::string reference = referenceUtf8(static_cast<unsigned char>(b)); !reference.empty()) {
+            EXPECT_EQ(utf8, reference);
+        }
+        EXPECT_EQ(toWin1252(utf8), byte);
     }
-    EXPECT_EQ(back, all);
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(toWin1252(fromWin1252(all)), all);
+}
+
+TEST(Win1252, TextItCannotHoldIsNamedInTheMessage)
+{
+    struct Case {
+        const char* utf8;
+        const char* shown; // the character the message names
+    };
+    const Case cases[] = {
+        {"A\u0080B", "\u0080"},           // a C1 control without a byte of its own
+        {"\u039CG", "\u039C"},            // Greek capital Mu, the micro sign's capital
+        {"\u0191", "\u0191"},             // the florin's capital
+        {"ANA \U0001F600", "\U0001F600"}, // outside the basic plane
+        {"A\xC0\xA7", "\uFFFD"},          // an apostrophe in overlong form
+        {"\xED\xA0\x80", "\uFFFD"},       // a lone surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD"},   // past U+10FFFF
+        {"JO\xC3", "\uFFFD"},             // cut off
+        {"\xA9", "\uFFFD"},               // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        try {
+            toWin1252(c.utf8);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("O caractere \"") + c.shown +
+                                                     "\" não pode ser gravado no Banco de Dados; apague-o ou troque-o por outro");
+        }
+    }
+    EXPECT_FALSE(win1252CanHold(0x80));
+    EXPECT_FALSE(win1252CanHold(0x39C));
+    EXPECT_TRUE(win1252CanHold(0xB5));
+    EXPECT_TRUE(win1252CanHold(0x192));
 }

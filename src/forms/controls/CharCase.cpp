@@ -1,5 +1,7 @@
 #include "forms/controls/CharCase.h"
 
+#include "data/Win1252.h"
+
 namespace vorlu::controls {
 
 QString applyCharCase(const QString& text, CharCase charCase)
@@ -10,7 +12,10 @@ QString applyCharCase(const QString& text, CharCase charCase)
     for (QChar& ch : converted) {
         if (ch.isSurrogate())
             continue; // letters outside the basic plane have no single-unit case pair
-        ch = charCase == CharCase::Upper ? ch.toUpper() : ch.toLower();
+        const QChar other = charCase == CharCase::Upper ? ch.toUpper() : ch.toLower();
+        if (other == ch || (!data::win1252CanHold(other.unicode()) && data::win1252CanHold(ch.unicode())))
+            continue;
+        ch = other;
     }
     return converted;
 }

@@ -9,7 +9,10 @@ namespace vorlu::controls {
 enum class CharCase { Normal, Upper, Lower };
 
 // The text with each letter converted, one character for one (so a typed "ß" stays "ß" instead
-// of growing into "SS" and moving the cursor).
+// of growing into "SS" and moving the cursor). A letter the database could store keeps its form
+// where the converted one could not be stored: "µ" would become the Greek "Μ" and "ƒ" the
+// hooked "Ƒ", which Windows-1252 has no byte for. The record screen's fields and the search
+// box both convert by this rule.
 QString applyCharCase(const QString& text, CharCase charCase);
 
 } // namespace vorlu::controls

@@ -3,6 +3,7 @@
 #include "assets/icons/CommandIcons.h"
 
 #include "assets/pictures/Pictures.h"
+#include "forms/controls/CharCase.h"
 #include "forms/search/PatientResultModel.h"
 #include "forms/search/SearchStatement.h"
 #include "toolkit/ErrorReport.h"
@@ -33,11 +34,7 @@ public:
 
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input) {
-            // The micro sign's capital (Greek Mu) has no place in the database's character set.
-            if (c != QChar(0x00B5))
-                c = c.toUpper();
-        }
+        input = controls::applyCharCase(input, controls::CharCase::Upper);
         return Acceptable;
     }
 };

@@ -50,8 +50,8 @@ void MemoTest::typedLettersUpperCase()
     memo->setCharCase(CharCase::Upper);
     QVERIFY(host.showActive());
     memo->setFocus(Qt::TabFocusReason);
-    testing::typeText(memo, QString("alérgico a amendoim; ção"));
-    QCOMPARE(memo->text(), QString("ALÉRGICO A AMENDOIM; ÇÃO"));
+    testing::typeText(memo, QString("alérgico a amendoim; ção; 5 µg"));
+    QCOMPARE(memo->text(), QString("ALÉRGICO A AMENDOIM; ÇÃO; 5 µG"));
 }
 
 void MemoTest::pastedTextUpperCase()
@@ -74,6 +74,8 @@ void MemoTest::programTextKeptUntilEdited_data()
     QTest::newRow("CR LF lines") << "Linha 1\r\nlinha 2" << "Linha 1\r\nlinha 2X";
     QTest::newRow("LF lines") << "a\nb" << "a\r\nbX";
     QTest::newRow("no-break space") << QString("a\u00a0b") << QString("a\u00a0bX");
+    // The bytes Windows-1252 leaves unassigned arrive as C1 controls and must survive an edit.
+    QTest::newRow("unassigned bytes") << QString("A\u0081B\u008D\u008F\u0090\u009D") << QString("A\u0081B\u008D\u008F\u0090\u009DX");
     QTest::newRow("empty") << "" << "X";
 }
 

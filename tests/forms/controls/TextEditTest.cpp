@@ -36,6 +36,11 @@ void TextEditTest::typedLettersConverted_data()
     QTest::newRow("accents upper") << CharCase::Upper << QString("joão conceição") << QString("JOÃO CONCEIÇÃO");
     QTest::newRow("apostrophe kept") << CharCase::Upper << "d'oeste 12" << "D'OESTE 12";
     QTest::newRow("sharp s stays one letter") << CharCase::Upper << QString("straße") << QString("STRAßE");
+    // Capitals Windows-1252 has no byte for would make the text unstorable: the letter stays.
+    QTest::newRow("micro sign and florin kept") << CharCase::Upper << QString("5 µg ƒ") << QString("5 µG ƒ");
+    QTest::newRow("capitals windows-1252 holds") << CharCase::Upper << QString("ÿ š ž œ") << QString("Ÿ Š Ž Œ");
+    QTest::newRow("letter outside windows-1252 still converted") << CharCase::Upper << QString("łódź") << QString("ŁÓDŹ");
+    QTest::newRow("lower keeps the micro sign") << CharCase::Lower << QString("µG Š") << QString("µg š");
     QTest::newRow("e-mail lower") << CharCase::Lower << "Maria@Exemplo.COM" << "maria@exemplo.com";
     QTest::newRow("normal") << CharCase::Normal << "Maria" << "Maria";
 }

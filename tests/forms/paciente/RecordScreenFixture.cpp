@@ -74,6 +74,30 @@ std::vector<std::uint8_t> Observer::blob(std::int32_t code, const std::string& n
     return stream.bytes();
 }
 
+std::vector<std::uint8_t> Observer::storedBytes(std::int32_t code, const std::string& name)
+{
+    data::Query query(connection_, transaction_);
+    query.addSql("SELECT CAST(" + name + " AS BLOB SUB_TYPE 0) AS RAW_BYTES FROM PACIENTES WHERE PAC_COD__ = " +
+                 std::to_string(code));
+    query.open();
+    data::MemoryStream stream;
+    query.fieldByName("RAW_BYTES").saveToStream(stream);
+    query.close();
+    transaction_.commit();
+    return stream.bytes();
+}
+
+void Observer::setBlob(std::int32_t code, const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    data::Query query(connection_, transaction_);
+    query.addSql("UPDATE PACIENTES SET " + name + " = :B WHERE PAC_COD__ = " + std::to_string(code));
+    data::MemoryStream stream;
+    stream.bytes() = bytes;
+    query.paramByName("B").loadFromStream(stream);
+    query.execSql();
+    transaction_.commit();
+}
+
 double Observer::number(std::int32_t code, const std::string& name)
 {
     data::Query query(connection_, transaction_);

@@ -37,6 +37,10 @@ public:
     std::string column(std::int32_t code, const std::string& name);
     bool isNull(std::int32_t code, const std::string& name);
     std::vector<std::uint8_t> blob(std::int32_t code, const std::string& name);
+    // The bytes the server holds in a column of any text or blob type, with no conversion of ours.
+    std::vector<std::uint8_t> storedBytes(std::int32_t code, const std::string& name);
+    // Writes bytes into a blob column as another module would, and commits.
+    void setBlob(std::int32_t code, const std::string& name, const std::vector<std::uint8_t>& bytes);
     double number(std::int32_t code, const std::string& name);
     std::vector<std::int32_t> codes();
     // Runs a statement and commits it.

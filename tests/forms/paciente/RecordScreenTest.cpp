@@ -26,7 +26,15 @@
 #include "toolkit/testing/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTransform>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +68,48 @@ data::DateTime dateOf(int year, int month, int day)
 QImage decoded(const std::vector<std::uint8_t>& bytes)
 {
     return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "JPEG");
+}
+
+std::vector<std::uint8_t> bytesOf(std::initializer_list<int> bytes)
+{
+    std::vector<std::uint8_t> out;
+    for (int b : bytes)
+        out.push_back(static_cast<std::uint8_t>(b));
+    return out;
+}
+
+std::vector<std::uint8_t> fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    return std::vector<std::uint8_t>(all.begin(), all.end());
+}
+
+// Runs exiftool, the independent reader (and writer) of EXIF the photo tests check against.
+QByteArray exiftool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("exiftool"), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("exiftool %s failed (is libimage-exiftool-perl installed? scripts/install-deps test): %s",
+               qPrintable(arguments.join(' ')), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+// Every tag exiftool reads from the EXIF directories of a JPEG file, as numbers where it can.
+QJsonObject exifTags(const QString& path)
+{
+    const QJsonObject all =
+        QJsonDocument::fromJson(exiftool({"-j", "-n", "-a", "-G1", path})).array().at(0).toObject();
+    QJsonObject exif;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QString group = it.key().section(':', 0, 0);
+        if (group.startsWith("IFD") || group == "ExifIFD" || group == "GPS" || group == "InteropIFD")
+            exif.insert(it.key(), it.value());
+    }
+    return exif;
 }
 
 } // namespace
@@ -98,6 +148,12 @@ private slots:
     void textTheColumnCannotHoldIsRefused_data();
     void textTheColumnCannotHoldIsRefused();
     void photoAddedRemovedAndStored();
+    void unassignedWindows1252BytesSurviveASave();
+    void upperCaseKeepsTypedTextStorable();
+    void unreadableStoredPhotoKeptUntilReplacedOrRemoved();
+    void photoFileOver64MbReportedAndPhotoKept();
+    void phonePhotoStoredUpright_data();
+    void phonePhotoStoredUpright();
     void failedNovoLeavesBrowseSettings();
     void localizarLoadsTheChosenPatient();
     void refusedExitStopsTheCommand_data();
@@ -928,6 +984,221 @@ void RecordScreenTest::photoAddedRemovedAndStored()
     dialogs_->answerFile(file);
     click(s.btnAdicionaFoto());
     QCOMPARE(dialogs_->fileRequests().size(), qsizetype(2));
+}
+
+void RecordScreenTest::unassignedWindows1252BytesSurviveASave()
+{
+    // Another module stored text with the five bytes Windows-1252 leaves unassigned; the hex
+    // literals reach the server as bytes, with no conversion of ours on the way.
+    const auto name = bytesOf({'A', 0x81, 'B', 0x8D, 0x8F, 0x90, 0x9D});
+    const auto remark = bytesOf({'O', 'B', 'S', 0x81, '\r', '\n', 0x9D, 0x90});
+    observer_->insertPatient(5, "CINCO");
+    observer_->exec("UPDATE PACIENTES SET PAC_NOM__ = x'4181428D8F909D', PAC_OBS_C = x'4F4253810D0A9D90' "
+                    "WHERE PAC_COD__ = 5");
+    QCOMPARE(observer_->storedBytes(5, "PAC_NOM__"), name);
+
+    TfrmPaciente& s = screen();
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("A\u0081B\u008D\u008F\u0090\u009D"));
+    click(s.btnAlterar());
+    typeInto(s.txtFone01(), "3432345678");
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+    QVERIFY(!s.btnConfirmar()->isEnabled());
+    QCOMPARE(observer_->column(5, "PAC_FON_1"), std::string("(34) 3234-5678"));
+    QCOMPARE(observer_->storedBytes(5, "PAC_NOM__"), name);
+    QCOMPARE(observer_->storedBytes(5, "PAC_OBS_C"), remark);
+
+    // Edited around them, they stay too.
+    click(s.btnAlterar());
+    s.txtNome()->setFocus(Qt::TabFocusReason);
+    s.txtNome()->end(false);
+    typeText(s.txtNome(), QStringLiteral("c"));
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+    QCOMPARE(observer_->storedBytes(5, "PAC_NOM__"), bytesOf({'A', 0x81, 'B', 0x8D, 0x8F, 0x90, 0x9D, 'C'}));
+}
+
+void RecordScreenTest::upperCaseKeepsTypedTextStorable()
+{
+    TfrmPaciente& s = screen();
+    click(s.btnNovo());
+    // The capitals of µ and ƒ are Greek and hooked letters Windows-1252 has no byte for.
+    fillRequired(s, QStringLiteral("joão 5 µg ƒ ÿ œ"));
+    QCOMPARE(s.txtNome()->text(), QStringLiteral("JOÃO 5 µG ƒ Ÿ Œ"));
+    s.txtObsC()->setFocus(Qt::TabFocusReason);
+    typeText(s.txtObsC(), QStringLiteral("µ"));
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+    QCOMPARE(observer_->storedBytes(1, "PAC_NOM__"),
+             bytesOf({'J', 'O', 0xC3, 'O', ' ', '5', ' ', 0xB5, 'G', ' ', 0x83, ' ', 0x9F, ' ', 0x8C}));
+    QCOMPARE(observer_->storedBytes(1, "PAC_OBS_C"), bytesOf({0xB5}));
+}
+
+void RecordScreenTest::unreadableStoredPhotoKeptUntilReplacedOrRemoved()
+{
+    QTemporaryDir folder;
+    std::vector<std::uint8_t> damaged = fileBytes(writeJpegFile(folder.path(), "antiga.jpg", 64, 48, qRgb(200, 30, 30)));
+    damaged.resize(damaged.size() * 2 / 3);
+    const QString replacement = writeJpegFile(folder.path(), "nova.jpg", 40, 30, qRgb(20, 180, 40));
+    observer_->insertPatient(5, "CINCO");
+    observer_->setBlob(5, "PAC_FOT__", damaged);
+
+    // A save that changes only a phone stores the photo as it was.
+    TfrmPaciente& s = screen();
+    typeInto(s.txtCodigo(), "5");
+    pressEnter(s.txtCodigo());
+    QVERIFY(s.txtFoto()->photo().isBlank());
+    click(s.btnAlterar());
+    typeInto(s.txtFone01(), "3432345678");
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+    QCOMPARE(observer_->column(5, "PAC_FON_1"), std::string("(34) 3234-5678"));
+    QCOMPARE(observer_->blob(5, "PAC_FOT__"), damaged);
+    // Saved again after the reload, still the same bytes.
+    click(s.btnAlterar());
+    click(s.btnConfirmar());
+    QCOMPARE(observer_->blob(5, "PAC_FOT__"), damaged);
+
+    // Removing it and cancelling changes nothing; removing and confirming stores the 1 x 1 blank.
+    click(s.btnAlterar());
+    click(s.btnRemoveFoto());
+    click(s.btnCancelar());
+    QCOMPARE(observer_->blob(5, "PAC_FOT__"), damaged);
+    click(s.btnAlterar());
+    click(s.btnRemoveFoto());
+    click(s.btnConfirmar());
+    QCOMPARE(decoded(observer_->blob(5, "PAC_FOT__")).size(), QSize(1, 1));
+
+    // An added photo replaces it.
+    observer_->setBlob(5, "PAC_FOT__", damaged);
+    pressEnter(s.txtCodigo());
+    click(s.btnAlterar());
+    dialogs_->answerFile(replacement);
+    click(s.btnAdicionaFoto());
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+    const QImage stored = decoded(observer_->blob(5, "PAC_FOT__"));
+    QCOMPARE(stored.size(), QSize(40, 30));
+    QVERIFY(qAbs(qGreen(stored.pixel(20, 15)) - 180) < 12);
+}
+
+void RecordScreenTest::photoFileOver64MbReportedAndPhotoKept()
+{
+    QTemporaryDir folder;
+    const QString photo = writeJpegFile(folder.path(), "retrato.jpg", 40, 30, qRgb(200, 30, 30));
+    // A JPEG padded past 64 MB with a hole: no disk is spent on it.
+    const QString big = writeJpegFile(folder.path(), "Foto grande.jpg", 20, 20, qRgb(20, 180, 40));
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize((qint64(64) << 20) + 1));
+    }
+    TfrmPaciente& s = screen();
+    click(s.btnNovo());
+    fillRequired(s, "COM FOTO");
+    dialogs_->answerFile(photo);
+    click(s.btnAdicionaFoto());
+    dialogs_->answerFile(big);
+    click(s.btnAdicionaFoto());
+    QCOMPARE(dialogs_->count(), qsizetype(1));
+    QCOMPARE(dialogs_->last().source, MessageSource::ErrorReport);
+    QCOMPARE(dialogs_->last().text,
+             QStringLiteral("O arquivo %1 tem mais de 64 MB e não pode ser usado como foto.").arg(big));
+    QCOMPARE(s.txtFoto()->photo().image().width, 40);
+    QVERIFY(s.btnConfirmar()->isEnabled());
+    click(s.btnConfirmar());
+    QCOMPARE(dialogs_->count(), qsizetype(1));
+    QCOMPARE(decoded(observer_->blob(1, "PAC_FOT__")).size(), QSize(40, 30));
+}
+
+void RecordScreenTest::phonePhotoStoredUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("byteOrder");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("%d", orientation) << orientation << QString(orientation % 2 ? "MM" : "II");
+}
+
+// A phone stores the picture as its sensor saw it and says in EXIF how to turn it. The file is
+// made with exiftool, the database's bytes are read back with exiftool.
+void RecordScreenTest::phonePhotoStoredUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, byteOrder);
+    if (QStandardPaths::findExecutable("exiftool").isEmpty())
+        QFAIL("exiftool is missing: install libimage-exiftool-perl (scripts/install-deps test)");
+    // Upright: 64 x 48, red top left, blue top right, green bottom left, yellow bottom right.
+    const QRgb red = qRgb(220, 30, 30), blue = qRgb(40, 50, 210), green = qRgb(30, 200, 40), yellow = qRgb(230, 220, 60);
+    QImage upright(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            upright.setPixel(x, y, y < 24 ? (x < 32 ? red : blue) : (x < 32 ? green : yellow));
+    // How the phone stores it: the inverse of the turn the orientation asks for.
+    QImage stored;
+    switch (orientation) {
+    case 1: stored = upright; break;
+    case 2: stored = upright.mirrored(true, false); break;
+    case 3: stored = upright.mirrored(true, true); break;
+    case 4: stored = upright.mirrored(false, true); break;
+    case 5: stored = upright.transformed(QTransform().rotate(90)).mirrored(true, false); break;
+    case 6: stored = upright.transformed(QTransform().rotate(-90)); break;
+    case 7: stored = upright.transformed(QTransform().rotate(-90)).mirrored(true, false); break;
+    case 8: stored = upright.transformed(QTransform().rotate(90)); break;
+    }
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) < 16 && qAbs(qGreen(a) - qGreen(b)) < 16 && qAbs(qBlue(a) - qBlue(b)) < 16;
+    };
+    const auto standsUpright = [&](const QImage& image) {
+        return image.size() == QSize(64, 48) && near(image.pixel(12, 10), red) && near(image.pixel(52, 10), blue)
+            && near(image.pixel(12, 38), green) && near(image.pixel(52, 38), yellow);
+    };
+    QTemporaryDir folder;
+    const QString file = folder.filePath("celular.jpg");
+    QVERIFY(stored.save(file, "JPEG", 95));
+    exiftool({"-q", "-overwrite_original", "-n", "-ExifByteOrder=" + byteOrder,
+              "-Orientation=" + QString::number(orientation), "-Make=Vorlu", "-Model=Cam 1",
+              "-XResolution=72", "-YResolution=72", "-ResolutionUnit=2", "-DateTimeOriginal=2026:03:14 09:26:53",
+              "-UserComment=Retrato", "-GPSLatitude=19.75", "-GPSLatitudeRef=S", file});
+    const QJsonObject original = exifTags(file);
+    QCOMPARE(original.value("IFD0:Orientation").toInt(), orientation);
+    {
+        // Qt's own reader agrees on what upright is: the fixture is right.
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        QVERIFY(standsUpright(reader.read()));
+    }
+
+    TfrmPaciente& s = screen();
+    click(s.btnNovo());
+    fillRequired(s, "CELULAR");
+    dialogs_->answerFile(file);
+    click(s.btnAdicionaFoto());
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+
+    const auto bytes = observer_->blob(1, "PAC_FOT__");
+    const QString saved = folder.filePath("gravada.jpg");
+    {
+        QFile out(saved);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    // The pixels stand upright as stored, for a reader that ignores EXIF.
+    QImageReader reader(saved);
+    reader.setAutoTransform(false);
+    QVERIFY(standsUpright(reader.read()));
+
+    // Its EXIF says upright; every other tag, in every directory, is as the phone wrote it.
+    QJsonObject written = exifTags(saved);
+    QCOMPARE(written.value("IFD0:Orientation").toInt(), 1);
+    QJsonObject expected = original;
+    expected.remove("IFD0:Orientation");
+    written.remove("IFD0:Orientation");
+    QCOMPARE(written, expected);
+    QCOMPARE(QJsonDocument::fromJson(exiftool({"-j", "-ExifByteOrder", saved})).array().at(0).toObject().value("ExifByteOrder").toString(),
+             QString(byteOrder == "MM" ? "Big-endian (Motorola, MM)" : "Little-endian (Intel, II)"));
 }
 
 void RecordScreenTest::failedNovoLeavesBrowseSettings()

@@ -276,6 +276,9 @@ private slots:
         // An accented letter: the code is compared as text the server can compare with it.
         QTest::newRow("apostrophe and accented letter")
             << "d'ávila" << "D'ÁVILA" << "D''ÁVILA" << "CAST(PAC_COD__ AS VARCHAR(11))" << QList<int>{5, 6};
+        // The box converts as the record screen's fields do: capitals Windows-1252 has no byte for stay.
+        QTest::newRow("micro sign and florin kept")
+            << "5 µg ƒ" << "5 µG ƒ" << "5 µG ƒ" << "CAST(PAC_COD__ AS VARCHAR(11))" << QList<int>{};
         QTest::newRow("backslash is an ordinary character") << "\\" << "\\" << "\\" << code << QList<int>{8};
         QTest::newRow("no match") << "XYZ" << "XYZ" << "XYZ" << code << QList<int>{};
         QTest::newRow("quote and comment") << "' OR 1=1 --" << "' OR 1=1 --" << "'' OR 1=1 --" << code << QList<int>{};
