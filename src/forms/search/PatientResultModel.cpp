@@ -12,9 +12,9 @@
 namespace vorlu::forms {
 namespace {
 
-// While the whole rest of the result is read, the list is told of the new rows this seldom:
-// each time it lays out every row again.
-constexpr std::chrono::milliseconds kShowWhileToEnd{100};
+// The background reading tells the list of new rows this seldom (and when it stops): each time,
+// the list lays out every row again.
+constexpr std::chrono::milliseconds kShowEvery{100};
 
 } // namespace
 
@@ -70,6 +70,7 @@ void PatientResultModel::attach(data::Query& query, int screenRows)
     }
     shown_ = stored_;
     endResetModel();
+    lastShown_ = Clock::now();
     readAheadToBlockEnd();
     if (failure)
         std::rethrow_exception(failure);
@@ -176,7 +177,7 @@ void PatientResultModel::readSlice()
         failure = readRows(wanted, Clock::now() + kSlice);
     }
     const bool atEnd = !moreToRead();
-    if (!toEnd || atEnd || failure || Clock::now() - lastShown_ >= kShowWhileToEnd)
+    if (atEnd || failure || (!toEnd && stored_ >= readAheadTo_) || Clock::now() - lastShown_ >= kShowEvery)
         showStoredRows();
     if (failure) {
         reader_->stop();
@@ -192,10 +193,12 @@ void PatientResultModel::readSlice()
     }
     // Rows that take the server longer than a slice would hold key presses back if read in the
     // background (one such row may be the machine being busy; two are the result).
-    if (slowRowsInARow_ >= 2)
+    if (slowRowsInARow_ >= 2) {
+        showStoredRows();
         reader_->stop();
-    else
+    } else {
         scheduleReading();
+    }
 }
 
 void PatientResultModel::fetchUpTo(int rows)

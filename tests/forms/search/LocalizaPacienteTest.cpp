@@ -282,6 +282,11 @@ private slots:
         QCOMPARE(header->sectionSize(0) + header->sectionSize(1), width);
         QCOMPARE(header->sectionSize(0), width * 60 / 560);
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+        // A search keeps the proportions.
+        QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        QCOMPARE(form->dtsPacientes->rowCount(), int(kPatients.size()));
+        QCOMPARE(header->sectionSize(0), width * 60 / 560);
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1), width);
         QCOMPARE(form->grdResultado->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(form->grdResultado->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
