@@ -62,6 +62,11 @@ using testing::CountingProxy;
 namespace {
 
 constexpr auto kSlowNetwork = std::chrono::milliseconds(20);
+// Turns are counted with a small delay on each: the client library sends some requests without
+// waiting for their answers, and on the loopback interface such an answer can come back before
+// the client's next send, which would then count as a turn of its own. Held back a little, that
+// next send joins its turn, as it does on any real network.
+constexpr auto kCountingDelay = std::chrono::milliseconds(5);
 // The rows the search dialog's list shows at once, and one more (its screenRows()).
 constexpr int kScreenRows = 19;
 constexpr const char* kSearchText = "SILVA";
@@ -721,11 +726,19 @@ int main(int argc, char** argv)
                 throw std::runtime_error("a connection through the relay did not close");
             return result;
         };
+        proxy.setDelay(kCountingDelay);
         const Commands counted = run(ours);
         const Commands baseline = run(bare);
         proxy.setDelay(kSlowNetwork);
         const Commands slow = run(ours);
         dropDatabase(server, data);
+        // The counts must not depend on the delay.
+        for (const auto& [counts, slowCounts] : {std::pair{counted.startup, slow.startup}, {counted.selecionar, slow.selecionar},
+                                                 {counted.novo, slow.novo}, {counted.confirmar, slow.confirmar},
+                                                 {counted.excluir, slow.excluir}, {counted.search, slow.search}})
+            if (counts.turns != slowCounts.turns)
+                std::fprintf(stderr, "bench_server: %u round trips at 5 ms, %u at 20 ms\n", unsigned(counts.turns),
+                             unsigned(slowCounts.turns));
 
         const std::pair<const char*, Measure Commands::*> commands[] = {
             {"startup", &Commands::startup},     {"selecionar", &Commands::selecionar}, {"novo", &Commands::novo},

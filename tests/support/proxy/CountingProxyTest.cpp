@@ -157,7 +157,9 @@ TEST(CountingProxy, closesWithEitherSide)
     EXPECT_TRUE(c.proxy.waitUntilClosed(std::chrono::seconds(10)));
 }
 
-// A real client library through the proxy: an attach is a fixed number of turns.
+// A real client library through the proxy: an attach is a fixed number of turns. The client sends
+// some requests without waiting for their answers; a small delay keeps the loopback answer from
+// coming back before the client's next send, as on any real network.
 TEST(CountingProxy, relaysTheDatabaseServer)
 {
     VORLU_REQUIRE_TEST_SERVER();
@@ -165,6 +167,7 @@ TEST(CountingProxy, relaysTheDatabaseServer)
     const std::string address = vorlu::testing::TestServer::address(); // host/port
     const auto slash = address.find('/');
     CountingProxy proxy(address.substr(0, slash), std::stoi(address.substr(slash + 1)));
+    proxy.setDelay(std::chrono::milliseconds(5));
     const std::string path = database.location().substr(database.location().find(':') + 1);
     const std::string throughProxy = address.substr(0, slash) + "/" + std::to_string(proxy.port()) + ":" + path;
 
