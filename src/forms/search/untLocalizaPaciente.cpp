@@ -336,8 +336,10 @@ bool TfrmLocalizaPaciente::txtBuscaKeyDown(QKeyEvent& key)
 bool TfrmLocalizaPaciente::grdResultadoKeyDown(QKeyEvent& key)
 {
     // Any other key than End gives up a pending move to the end: the user went on from the row
-    // the list shows as current.
-    if (key.key() != Qt::Key_End)
+    // the list shows as current. A modifier pressed on its own is no move.
+    const bool modifierAlone = key.key() == Qt::Key_Control || key.key() == Qt::Key_Shift ||
+                               key.key() == Qt::Key_Alt || key.key() == Qt::Key_Meta;
+    if (key.key() != Qt::Key_End && !modifierAlone)
         dtsPacientes->stopFetchingToEnd();
     const int current = grdResultado->currentIndex().row();
     switch (key.key()) {

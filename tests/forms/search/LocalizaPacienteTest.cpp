@@ -759,6 +759,8 @@ private slots:
         QTest::keyClick(form->txtBusca, Qt::Key_Return);
         QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(form->dtsPacientes->fetchingToEnd());
+        QTest::keyClick(list, Qt::Key_Shift); // a modifier alone is no move
+        QVERIFY(form->dtsPacientes->fetchingToEnd());
         if (then == "Down") {
             QTest::keyClick(list, Qt::Key_Down);
         } else {
