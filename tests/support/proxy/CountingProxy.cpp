@@ -206,6 +206,8 @@ struct CountingProxy::State {
             }
             if (fds[0].revents)
                 return; // stopping
+            // A link accepted below was not polled: its turn comes in the next round.
+            const std::size_t polled = links.size();
             if (fds[1].revents & POLLIN) {
                 Socket client(::accept(listener.get(), nullptr, nullptr));
                 if (client) {
@@ -223,7 +225,7 @@ struct CountingProxy::State {
                     }
                 }
             }
-            for (std::size_t i = 0; i < links.size(); ++i) {
+            for (std::size_t i = 0; i < polled; ++i) {
                 Link& link = *links[i];
                 const pollfd& client = fds[2 + 2 * i];
                 const pollfd& server = fds[3 + 2 * i];
