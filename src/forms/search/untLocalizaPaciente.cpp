@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QValidator>
 
@@ -192,6 +193,16 @@ void TfrmLocalizaPaciente::buildControls()
     toolkit::onSignal(btnConfirmar, &QPushButton::clicked, this, &TfrmLocalizaPaciente::btnConfirmarClick);
     toolkit::onSignal(btnCancelar, &QPushButton::clicked, this, &TfrmLocalizaPaciente::btnCancelarClick);
 
+    // The wait cursor while the rest of a result is read for the list's end.
+    toolkit::onSignal(dtsPacientes, &PatientResultModel::fetchingToEndChanged, this, [this](bool fetching) {
+        if (fetching)
+            setCursor(Qt::WaitCursor);
+        else
+            unsetCursor();
+    });
+    toolkit::onSignal(grdResultado->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+                      &TfrmLocalizaPaciente::grdResultadoScrolled);
+
     // Tab moves between the box and the list only.
     setTabOrder(txtBusca, grdResultado);
 
@@ -269,9 +280,15 @@ void TfrmLocalizaPaciente::FormDestroy()
         frmLocalizaPaciente.clear();
 }
 
+int TfrmLocalizaPaciente::screenRows() const
+{
+    const int rowHeight = std::max(1, grdResultado->verticalHeader()->defaultSectionSize());
+    return grdResultado->height() / rowHeight + 1;
+}
+
 void TfrmLocalizaPaciente::showResult()
 {
-    dtsPacientes->attach(qryPacientes);
+    dtsPacientes->attach(qryPacientes, screenRows());
     if (dtsPacientes->rowCount() > 0)
         grdResultado->setCurrentIndex(dtsPacientes->index(0, PatientResultModel::CodeColumn));
 }
@@ -315,10 +332,62 @@ bool TfrmLocalizaPaciente::txtBuscaKeyDown(QKeyEvent& key)
 
 bool TfrmLocalizaPaciente::grdResultadoKeyDown(QKeyEvent& key)
 {
-    if (!isEnter(key))
+    // Any other key than End gives up a pending move to the end: the user went on from the row
+    // the list shows as current. A modifier pressed on its own is no move.
+    const bool modifierAlone = key.key() == Qt::Key_Control || key.key() == Qt::Key_Shift ||
+                               key.key() == Qt::Key_Alt || key.key() == Qt::Key_Meta;
+    if (key.key() != Qt::Key_End && !modifierAlone)
+        dtsPacientes->stopFetchingToEnd();
+    const int current = grdResultado->currentIndex().row();
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        btnConfirmar->click();
+        return true;
+    case Qt::Key_End:
+        // The end of the list is the end of the result, not of the rows read so far.
+        dtsPacientes->fetchToEnd([this] { makeCurrent(dtsPacientes->rowCount() - 1); });
+        return true;
+    case Qt::Key_Home:
+        makeCurrent(0);
+        return true;
+    case Qt::Key_PageDown:
+        // The list moves at most a screen down and stops at the last row it knows of.
+        dtsPacientes->fetchUpTo(current + 2 * screenRows());
         return false;
-    btnConfirmar->click();
-    return true;
+    case Qt::Key_Down:
+        dtsPacientes->fetchUpTo(current + 2);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TfrmLocalizaPaciente::grdResultadoScrolled(int action)
+{
+    QScrollBar* bar = grdResultado->verticalScrollBar();
+    // The handle dragged to the bottom, or the bar's own "Bottom"; a wheel reaching the bottom
+    // only reads the next screen, as the list asks for it.
+    const bool toBottom = (action == QAbstractSlider::SliderMove && bar->isSliderDown()) ||
+                          action == QAbstractSlider::SliderToMaximum;
+    if (!toBottom || bar->sliderPosition() < bar->maximum() || !dtsPacientes->canFetchMore({}))
+        return;
+    dtsPacientes->fetchToEnd([this] {
+        grdResultado->doItemsLayout(); // the bar's range takes in the rows just read
+        QScrollBar* bar = grdResultado->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    });
+}
+
+void TfrmLocalizaPaciente::makeCurrent(int row)
+{
+    if (row < 0 || row >= dtsPacientes->rowCount())
+        return;
+    const int column = std::max(0, grdResultado->currentIndex().column());
+    const QModelIndex index = dtsPacientes->index(row, column);
+    grdResultado->doItemsLayout(); // the list can scroll to rows it has just been told of
+    grdResultado->setCurrentIndex(index);
+    grdResultado->scrollTo(index);
 }
 
 void TfrmLocalizaPaciente::grdResultadoDblClick() { btnConfirmar->click(); }

@@ -55,9 +55,11 @@ public:
     data::Query qryPacientes;
     PatientResultModel* dtsPacientes = nullptr;
 
-    // Key handlers; true when the key was used (Enter), false to leave it to the control.
+    // Key handlers; true when the key was used, false to leave it to the control.
     bool txtBuscaKeyDown(QKeyEvent& key);
     bool grdResultadoKeyDown(QKeyEvent& key);
+    // The list's scroll bar moved by the user; dragged to its bottom, it shows the result's end.
+    void grdResultadoScrolled(int action);
     void grdResultadoDblClick();
     void btnConfirmarClick();
     void btnCancelarClick();
@@ -82,6 +84,10 @@ private:
     void placeControls();
     void fitColumns();
     void showResult();
+    // The rows the list shows at once, and one more, so that the list does not ask for more rows
+    // before it is scrolled.
+    int screenRows() const;
+    void makeCurrent(int row);
 
     SelecionarPaciente selecionar_;
 };

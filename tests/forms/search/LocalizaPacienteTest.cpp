@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +148,9 @@ class LocalizaPacienteTest : public QObject {
 
     QTemporaryDir config_; // the placement file goes here, not into the user's settings
     std::unique_ptr<testing::TempDatabase> database_;
+    // 3500 patients, several blocks of rows, with every code in the order the list shows them.
+    std::unique_ptr<testing::TempDatabase> large_;
+    QList<int> largeCodes_;
     // The record screen's connection and transaction, fresh for every test.
     std::unique_ptr<data::Connection> connection_;
     std::unique_ptr<data::Transaction> transaction_;
@@ -172,6 +177,36 @@ class LocalizaPacienteTest : public QObject {
         return form;
     }
 
+    // Connects to the database of 3500 patients, made on first use, and returns their codes in
+    // the list's order for an empty search.
+    QList<int> useLargeResult()
+    {
+        if (!large_) {
+            large_ = std::make_unique<testing::TempDatabase>();
+            tools::SeedOptions options;
+            options.count = 3500;
+            options.photoEvery = 0;
+            options.consultationsEvery = 0;
+            tools::seedPatients(large_->location(), options);
+            // Equal names come in the server's order: codes break the ties, so the statement
+            // read here and the dialog's list agree row by row.
+            data::Connection connection;
+            connection.setDatabaseName(large_->location());
+            data::Transaction transaction(connection);
+            data::Query update(connection, transaction);
+            update.addSql("UPDATE PACIENTES SET PAC_NOM__ = PAC_NOM__ || ' ' || PAC_COD__");
+            update.execSql();
+            transaction.commit();
+        }
+        reconnect(large_->location());
+        QList<int> codes;
+        data::Query all(*connection_, *transaction_);
+        all.setSql({"SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES", "ORDER BY PAC_NOM__"});
+        for (all.open(); !all.eof(); all.next())
+            codes << all.fieldByName("PAC_COD__").asInteger();
+        return codes;
+    }
+
     // The dialog closed and freed itself.
     bool closedAndFreed()
     {
@@ -192,6 +227,11 @@ private slots:
     {
         reconnect(database_->location());
         selected_.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        large_.reset();
     }
 
     void cleanup()
@@ -242,6 +282,11 @@ private slots:
         QCOMPARE(header->sectionSize(0) + header->sectionSize(1), width);
         QCOMPARE(header->sectionSize(0), width * 60 / 560);
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+        // A search keeps the proportions.
+        QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        QCOMPARE(form->dtsPacientes->rowCount(), int(kPatients.size()));
+        QCOMPARE(header->sectionSize(0), width * 60 / 560);
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1), width);
         QCOMPARE(form->grdResultado->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(form->grdResultado->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
@@ -578,64 +623,182 @@ private slots:
         QCOMPARE(form->size(), QSize(736, 444));
     }
 
-    // A list over more rows than one chunk: rows arrive 1000 at a time as the list scrolls, none
-    // lost or repeated at the chunk edges, and a result closed under the list stops the fetching.
-    void fetchesAsItScrolls()
+    // A result several blocks long: the list shows its first screen at once, reads the rest of
+    // the first block in the background, and more as it scrolls; no row is lost or repeated at
+    // the block edges.
+    void firstScreenThenReadAhead()
     {
-        testing::TempDatabase large;
-        tools::SeedOptions options;
-        options.count = 2500;
-        options.photoEvery = 0;
-        options.consultationsEvery = 0;
-        tools::seedPatients(large.location(), options);
-        reconnect(large.location());
-
-        // Every row of the same statement, read straight from the server.
-        QList<int> expected;
-        {
-            data::Query all(*connection_, *transaction_);
-            all.setSql({"SELECT PAC_COD__, PAC_NOM__ FROM PACIENTES", "ORDER BY PAC_NOM__"});
-            for (all.open(); !all.eof(); all.next())
-                expected << all.fieldByName("PAC_COD__").asInteger();
-        }
-        QCOMPARE(expected.size(), 2500);
-
+        const QList<int> expected = useLargeResult();
         TfrmLocalizaPaciente* form = openDialog();
+        QTableView* list = form->grdResultado;
         QTest::keyClick(form->txtBusca, Qt::Key_Return);
+
+        // The rows that fill the list and no more than a screen beyond them have been read.
+        const int first = form->dtsPacientes->rowCount();
+        QVERIFY(first > list->rowAt(list->viewport()->height() - 1));
+        QVERIFY(list->rowAt(list->viewport()->height() - 1) >= 0);
+        QVERIFY2(first < 2 * (list->viewport()->height() / list->rowHeight(0) + 1), qPrintable(QString::number(first)));
+        QCOMPARE(form->qryPacientes.recordCount(), quint64(first));
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        // The background reading stops at the end of the first block.
+        QTRY_VERIFY(!form->dtsPacientes->readingAhead());
         QCOMPARE(form->dtsPacientes->rowCount(), 1000);
         QCOMPARE(form->qryPacientes.recordCount(), 1000u);
 
-        QScrollBar* scroll = form->grdResultado->verticalScrollBar();
-        for (const int rows : {2000, 2500}) {
-            QApplication::processEvents(); // the list lays out the rows it got
-            scroll->setValue(scroll->maximum());
-            QCOMPARE(form->dtsPacientes->rowCount(), rows);
-            QCOMPARE(form->qryPacientes.recordCount(), quint64(rows));
-        }
-        QVERIFY(!form->dtsPacientes->canFetchMore({}));
-        // Equal names come in the server's order, so the rows are compared as a set: none lost,
-        // none twice.
-        QList<int> listed = listedCodes(*form);
-        std::sort(listed.begin(), listed.end());
-        std::sort(expected.begin(), expected.end());
-        QCOMPARE(listed, expected);
+        // Scrolled to its last row, the list asks for more, and the next block follows.
+        QScrollBar* scroll = list->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QVERIFY(form->dtsPacientes->rowCount() > 1000);
+        QTRY_COMPARE(form->dtsPacientes->rowCount(), 2000);
+        QVERIFY(!form->dtsPacientes->readingAhead());
 
-        // The transaction ends under an open list: the rows shown stay, nothing more is fetched.
-        form->txtBusca->setFocus();
+        QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(form->dtsPacientes->rowCount(), int(expected.size()));
+        QCOMPARE(listedCodes(*form), expected);
+    }
+
+    // The end of the list is the end of the result, whichever way the user goes there: the rest
+    // is read with the wait cursor showing, and the last patient is reached.
+    void endOfListIsEndOfResult_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("End") << "End";
+        QTest::newRow("scroll bar dragged to its bottom") << "drag";
+    }
+
+    void endOfListIsEndOfResult()
+    {
+        QFETCH(QString, way);
+        const QList<int> expected = useLargeResult();
+        TfrmLocalizaPaciente* form = openDialog();
+        QTableView* list = form->grdResultado;
         QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        QTRY_VERIFY(!form->dtsPacientes->readingAhead());
+
+        QScrollBar* bar = list->verticalScrollBar();
+        if (way == "drag") {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.singleStep = bar->singleStep();
+            option.pageStep = bar->pageStep();
+            const QRect handle =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+            QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() - 1));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handle.center().x(), bar->height() - 1));
+        } else {
+            QTest::keyClick(list, Qt::Key_End, way == "Ctrl+End" ? Qt::ControlModifier : Qt::NoModifier);
+        }
+        QVERIFY(form->dtsPacientes->fetchingToEnd());
+        QCOMPARE(form->cursor().shape(), Qt::WaitCursor);
+        QTRY_VERIFY(!form->dtsPacientes->fetchingToEnd());
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+
+        QCOMPARE(listedCodes(*form), expected);
+        QCOMPARE(list->rowAt(list->viewport()->height() - 1), int(expected.size()) - 1);
+        if (way == "drag") {
+            QCOMPARE(bar->value(), bar->maximum());
+            QCOMPARE(list->currentIndex().row(), 0); // the scroll bar moves the view, not the row
+        } else {
+            QCOMPARE(list->currentIndex().row(), int(expected.size()) - 1);
+            QTest::keyClick(list, Qt::Key_Return);
+            QCOMPARE(selected_, QList<int>{expected.last()});
+        }
+    }
+
+    // Keys typed faster than the background reading still move as over a list read in full.
+    void keysOutrunTheReading_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 6;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 60;
+    }
+
+    void keysOutrunTheReading()
+    {
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        useLargeResult();
+        TfrmLocalizaPaciente* form = openDialog();
+        QTableView* list = form->grdResultado;
+        QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        const int first = form->dtsPacientes->rowCount();
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(list, Qt::Key(key));
+        const int reached = list->currentIndex().row();
+        QVERIFY2(reached >= first, qPrintable(QString("%1 of %2").arg(reached).arg(first)));
+
+        // The same keys over the whole first block, read in full.
+        QTRY_VERIFY(!form->dtsPacientes->readingAhead());
+        QTest::keyClick(list, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(list->currentIndex().row(), 0);
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(list->currentIndex().row(), reached);
+    }
+
+    // Going to the end is given up by any other key, and by a new search; the wait cursor goes.
+    void goingToTheEndGivenUp_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("another key") << "Down";
+        QTest::newRow("a new search") << "search";
+    }
+
+    void goingToTheEndGivenUp()
+    {
+        QFETCH(QString, then);
+        useLargeResult();
+        TfrmLocalizaPaciente* form = openDialog();
+        QTableView* list = form->grdResultado;
+        QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(form->dtsPacientes->fetchingToEnd());
+        QTest::keyClick(list, Qt::Key_Shift); // a modifier alone is no move
+        QVERIFY(form->dtsPacientes->fetchingToEnd());
+        if (then == "Down") {
+            QTest::keyClick(list, Qt::Key_Down);
+        } else {
+            form->txtBusca->setFocus();
+            QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        }
+        QVERIFY(!form->dtsPacientes->fetchingToEnd());
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        QTRY_VERIFY(!form->dtsPacientes->readingAhead());
+        QCOMPARE(form->dtsPacientes->rowCount(), 1000);
+        QCOMPARE(list->currentIndex().row(), then == "Down" ? 1 : 0);
+    }
+
+    // The transaction ends under an open list: the rows shown stay, nothing more is read, and
+    // the end of the list is the last row read.
+    void resultClosedUnderTheList()
+    {
+        useLargeResult();
+        TfrmLocalizaPaciente* form = openDialog();
+        QTableView* list = form->grdResultado;
+        QTest::keyClick(form->txtBusca, Qt::Key_Return);
+        QTRY_VERIFY(!form->dtsPacientes->readingAhead());
         QCOMPARE(form->dtsPacientes->rowCount(), 1000);
         transaction_->rollback();
         QVERIFY(!form->dtsPacientes->canFetchMore({}));
+        QScrollBar* scroll = list->verticalScrollBar();
         scroll->setValue(scroll->maximum());
+        QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!form->dtsPacientes->fetchingToEnd());
         QCOMPARE(form->dtsPacientes->rowCount(), 1000);
-        QTest::keyClick(form->grdResultado, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(form->grdResultado->currentIndex().row(), 999);
+        QCOMPARE(list->currentIndex().row(), 999);
         const int last = form->dtsPacientes->code(999);
-        QTest::keyClick(form->grdResultado, Qt::Key_Return);
+        QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(selected_, QList<int>{last});
         QVERIFY(closedAndFreed());
-        transaction_.reset();
-        connection_.reset(); // before the database goes
     }
 };
 
