@@ -3,9 +3,9 @@
 #include "DatabaseError.h"
 #include "FirebirdApi.h"
 #include "FormatSettings.h"
+#include "platform/WholeNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,8 @@ std::string formatFloat(double value, bool single)
     std::snprintf(buffer, sizeof buffer, "%.*E", precision - 1, value);
     std::string scientific(buffer);
     const auto ePos = scientific.find('E');
-    const int exponent = std::atoi(scientific.c_str() + ePos + 1);
+    const int exponent =
+        platform::parseWholeNumber<int>(std::string_view(scientific).substr(ePos + 1), {.plusSign = true}).value_or(0);
 
     std::string text;
     if (exponent < -4 || exponent >= 15) {
@@ -103,18 +104,11 @@ std::string formatTime(unsigned iscTime)
 
 std::int32_t parseInteger(const std::string& text)
 {
-    std::string_view view(text);
-    while (!view.empty() && view.front() == ' ')
-        view.remove_prefix(1);
-    while (!view.empty() && view.back() == ' ')
-        view.remove_suffix(1);
-    if (!view.empty() && view.front() == '+')
-        view.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (view.empty() || error != std::errc() || end != view.data() + view.size())
+    const auto value = platform::parseWholeNumber<std::int32_t>(
+        text, {.leadingBlanks = " ", .trailingBlanks = " ", .plusSign = true});
+    if (!value)
         throw DataError("'" + text + "' não é um valor Inteiro válido");
-    return value;
+    return *value;
 }
 
 double parseFloat(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/Win1252.h"
+#include "platform/WholeNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,16 +27,10 @@ std::int32_t ageInWholeYears(data::DateTime birth, data::DateTime reference)
 
 std::int32_t StrToInt(std::string_view text)
 {
-    std::string_view digits = text;
-    while (!digits.empty() && digits.front() == ' ')
-        digits.remove_prefix(1);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    const auto value = platform::parseWholeNumber<std::int32_t>(text, {.leadingBlanks = " ", .plusSign = true});
+    if (!value)
         throw IntegerConversionError("'" + std::string(text) + "' não é um valor Inteiro válido");
-    return value;
+    return *value;
 }
 
 std::string numberParameterText(double value)
