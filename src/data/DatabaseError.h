@@ -43,4 +43,8 @@ inline constexpr std::intptr_t connectionLost = 335544741;    // isc_lost_db_con
 inline constexpr std::intptr_t shutdown = 335544528;          // isc_shutdown
 }
 
+// The failures that mean the server or the network is gone: the connection's transaction died
+// with it at the server, and nothing this workstation held pending survives.
+bool isConnectionLoss(const DatabaseError& error);
+
 } // namespace vorlu::data

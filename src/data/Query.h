@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "Field.h"
 #include "MemoryStream.h"
 
 #include <cstdint>
@@ -17,52 +18,6 @@ namespace vorlu::data {
 class Connection;
 class Transaction;
 class Query;
-
-// The kind of a column as the program sees it, named as the program's messages name it.
-enum class FieldType { String, SmallInt, Integer, LargeInt, Float, BCD, Date, Time, DateTime, Blob, Memo };
-
-const char* fieldTypeName(FieldType type);
-
-// A field the program expects a result to have, checked when the result opens.
-struct FieldDef {
-    std::string name;
-    FieldType type;
-};
-
-// One column of the current row of an open result. Without a current row (no result, or a
-// result without rows) every column reads as NULL.
-class Field {
-public:
-    const std::string& name() const { return name_; }
-    FieldType type() const { return type_; }
-    bool isNull() const;
-
-    // NULL reads as empty text, 0, or 0 (no date).
-    std::string asString() const;
-    DateTime asDateTime() const;
-    std::int32_t asInteger() const;
-    double asFloat() const;
-    // Writes a blob's bytes at the stream's position; NULL or no row writes nothing.
-    void saveToStream(MemoryStream& stream) const;
-
-private:
-    friend class Query;
-    Field(Query& owner, unsigned index);
-    const std::uint8_t* data() const;
-    std::string blobBytes() const;
-    std::string numberText() const;
-
-    Query& owner_;
-    unsigned index_;
-    std::string name_;
-    FieldType type_ = FieldType::String;
-    unsigned sqlType_ = 0;
-    unsigned subType_ = 0;
-    int scale_ = 0;
-    unsigned length_ = 0;
-    unsigned offset_ = 0;
-    unsigned nullOffset_ = 0;
-};
 
 // A named parameter of a statement. Unset parameters send NULL.
 class Param {
@@ -136,7 +91,7 @@ public:
     bool isEmpty() const;
     bool eof() const;
     // The rows fetched so far.
-    std::uint64_t recordCount() const { return fetched_; }
+    std::uint64_t recordCount() const;
     void next();
 
     Field& fieldByName(std::string_view name);
@@ -160,7 +115,6 @@ private:
     void ensureStarted();
     void buildFields();
     void checkFieldDefs();
-    bool fetchRow();
     struct InputMessage;
     InputMessage buildInput();
     const std::uint8_t* currentRow() const;
@@ -170,6 +124,7 @@ private:
     Transaction& transaction_;
     std::unique_ptr<Handle> handle_;
     std::vector<std::string> sql_;
+    // The text the server gets, with '?' for each parameter.
     std::string serverText_;
     std::vector<std::unique_ptr<Param>> params_;
     std::vector<Param*> paramPositions_;
@@ -178,12 +133,7 @@ private:
 
     bool active_ = false;
     bool eof_ = true;
-    bool exhausted_ = true;
-    std::uint64_t fetched_ = 0;
     std::uint64_t rowsAffected_ = 0;
-    std::vector<std::uint8_t> chunk_;
-    unsigned rowsInChunk_ = 0;
-    unsigned rowInChunk_ = 0;
     unsigned messageLength_ = 0;
 };
 

@@ -2,8 +2,8 @@
 
 #include "platform/ConfigPaths.h"
 #include "platform/ProfileFile.h"
+#include "platform/WholeNumber.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace vorlu::settings {
@@ -21,17 +21,7 @@ constexpr std::string_view kVisible = "Visible";
 // A decimal integer, blanks around it allowed; anything else is no number.
 std::optional<int> parseInteger(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return platform::parseWholeNumber<int>(text, {.leadingBlanks = " \t", .trailingBlanks = " \t", .plusSign = true});
 }
 
 int integerOr(const StoredKey& stored, std::string_view key, int fallback)

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
+#include "platform/WholeNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -110,8 +111,8 @@ std::vector<State> states()
             state.areaCodes.push_back(code);
         std::istringstream ranges{std::string(codes.postalRanges)};
         for (std::string range; ranges >> range;) {
-            const int first = std::stoi(range.substr(0, 5));
-            const int last = std::stoi(range.substr(6, 5));
+            const int first = platform::parseWholeNumber<int>(range.substr(0, 5)).value();
+            const int last = platform::parseWholeNumber<int>(range.substr(6, 5)).value();
             state.postalRanges.emplace_back(first, last);
             state.postalCount += last - first + 1;
         }

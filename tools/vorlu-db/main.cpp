@@ -5,9 +5,9 @@
 #include "vorlu-db/Seed.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
+#include "platform/WholeNumber.h"
 #include "settings/Registro.h"
 
-#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -65,9 +65,8 @@ int create(const std::string& location)
 
 int seed(const std::string& location, std::string_view countText)
 {
-    std::uint64_t count = 0;
-    const auto [end, error] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
-    if (error != std::errc() || end != countText.data() + countText.size() || count == 0) {
+    const std::uint64_t count = vorlu::platform::parseWholeNumber<std::uint64_t>(countText).value_or(0);
+    if (count == 0) {
         std::cerr << "vorlu-db: COUNT must be a positive whole number, not '" << countText << "'\n";
         return 2;
     }

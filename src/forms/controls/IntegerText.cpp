@@ -1,5 +1,7 @@
 #include "forms/controls/IntegerText.h"
 
+#include "platform/WholeNumber.h"
+
 namespace vorlu::controls {
 
 namespace {
@@ -33,13 +35,10 @@ QString filterIntegerText(const QString& text)
 
 int integerValue(const QString& text)
 {
-    // Only what the filter lets through reads as a number ("+5", "-5", "007"); toInt alone
-    // would also take blanks around the digits.
-    if (text.isEmpty() || filterIntegerText(text) != text)
+    // Only what the filter lets through reads as a number ("+5", "-5", "007").
+    if (filterIntegerText(text) != text)
         return 0;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    return platform::parseWholeNumber<int>(text.toStdString(), {.plusSign = true}).value_or(0);
 }
 
 } // namespace vorlu::controls

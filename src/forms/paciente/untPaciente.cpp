@@ -645,7 +645,7 @@ void TfrmPaciente::btnCancelarClick()
         // The server or the network went away: the server dropped the transaction with the
         // connection, so there is nothing left to undo. The connection is forgotten and the next
         // statement connects again; the cancel goes on, or the screen could never leave edit mode.
-        if (!paciente::isConnectionLoss(error))
+        if (!data::isConnectionLoss(error))
             throw;
         BancoDeDados.close();
     }
@@ -666,7 +666,7 @@ void TfrmPaciente::btnCancelarClick()
             } catch (const data::DatabaseError& error) {
                 // The connection died without the rollback noticing (the failed save had already
                 // dropped the transaction): forget it and load once more on a fresh one.
-                if (!paciente::isConnectionLoss(error))
+                if (!data::isConnectionLoss(error))
                     throw;
                 BancoDeDados.close();
                 Selecionar(value);

@@ -4,8 +4,6 @@
 #include "forms/paciente/store/PatientStatements.h"
 #include "forms/paciente/store/RecordRules.h"
 
-#include "data/DatabaseError.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -29,15 +27,6 @@ double dateOf(int year, int month, int day)
 }
 
 } // namespace
-
-TEST(RecordRules, DateTimeEpochAndCalendar)
-{
-    EXPECT_EQ(dateOf(1899, 12, 30), 0.0);
-    const CalendarDate leap = calendarDate(dateOf(2000, 2, 29) + 0.75);
-    EXPECT_EQ(leap.year, 2000);
-    EXPECT_EQ(leap.month, 2);
-    EXPECT_EQ(leap.day, 29);
-}
 
 struct AgeCase {
     const char* name;
@@ -136,13 +125,4 @@ TEST(RecordRules, ColumnTextProblems)
               "outro");
     EXPECT_TRUE(columnTextProblem("🙂", 0, "\"Obs. Cadastral\"")) << "no width, still Windows-1252";
     EXPECT_FALSE(columnTextProblem(std::string(100000, 'A'), 0, "\"Obs. Cadastral\""));
-}
-
-TEST(RecordRules, ConnectionLossCodes)
-{
-    using vorlu::data::DatabaseError;
-    EXPECT_TRUE(isConnectionLoss(DatabaseError("x", {335544721, 335544726}, -902)));
-    EXPECT_TRUE(isConnectionLoss(DatabaseError("x", {335544741}, -902)));
-    EXPECT_FALSE(isConnectionLoss(DatabaseError("x", {335544665}, -803))) << "a unique-key violation";
-    EXPECT_FALSE(isConnectionLoss(DatabaseError("x", {335544345}, -901))) << "a lock conflict";
 }

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/Win1252.h"
+#include "platform/WholeNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,27 +11,12 @@
 
 namespace vorlu::forms::paciente {
 
-CalendarDate calendarDate(data::DateTime value)
-{
-    // Days since 30 December 1899 to days since 1 March of year 0 (civil calendar).
-    const long long days = static_cast<long long>(value) - 25569 + 719468;
-    const long long era = (days >= 0 ? days : days - 146096) / 146097;
-    const long long dayOfEra = days - era * 146097;
-    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long mp = (5 * dayOfYear + 2) / 153;
-    const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day};
-}
-
 std::int32_t ageInWholeYears(data::DateTime birth, data::DateTime reference)
 {
     if (birth == 0)
         return 0;
-    const CalendarDate born = calendarDate(birth);
-    const CalendarDate now = calendarDate(reference);
+    const data::CalendarDate born = data::calendarDate(birth);
+    const data::CalendarDate now = data::calendarDate(reference);
     const std::int32_t years = now.year - born.year;
     if (now.month > born.month)
         return years;
@@ -41,16 +27,10 @@ std::int32_t ageInWholeYears(data::DateTime birth, data::DateTime reference)
 
 std::int32_t StrToInt(std::string_view text)
 {
-    std::string_view digits = text;
-    while (!digits.empty() && digits.front() == ' ')
-        digits.remove_prefix(1);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    const auto value = platform::parseWholeNumber<std::int32_t>(text, {.leadingBlanks = " ", .plusSign = true});
+    if (!value)
         throw IntegerConversionError("'" + std::string(text) + "' não é um valor Inteiro válido");
-    return value;
+    return *value;
 }
 
 std::string numberParameterText(double value)
@@ -101,24 +81,6 @@ std::optional<std::string> columnTextProblem(std::string_view utf8, int width, s
         return "O campo " + field + " aceita no máximo " + std::to_string(width) + " caracteres e o texto informado tem "
             + std::to_string(characters) + "; encurte-o para gravar";
     return std::nullopt;
-}
-
-bool isConnectionLoss(const data::DatabaseError& error)
-{
-    constexpr std::intptr_t kLost[] = {
-        335544721, // isc_network_error
-        335544726, // isc_net_read_err
-        335544727, // isc_net_write_err
-        335544741, // isc_lost_db_connection
-        335544648, // isc_conn_lost
-        335544528, // isc_shutdown
-        335544856, // isc_att_shutdown
-    };
-    for (std::intptr_t code : kLost) {
-        if (error.hasGdsCode(code))
-            return true;
-    }
-    return false;
 }
 
 } // namespace vorlu::forms::paciente

@@ -8,23 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace vorlu::data {
-class DatabaseError;
-}
-
 namespace vorlu::forms::paciente {
 
 // Whole years from the birth date to the reference date, by calendar month and day (times of
 // day play no part); 0 for a birth date of exactly 0. A birth after the reference is negative.
 std::int32_t ageInWholeYears(data::DateTime birth, data::DateTime reference);
-
-// The calendar date of a date-time's day part.
-struct CalendarDate {
-    int year;
-    int month;
-    int day;
-};
-CalendarDate calendarDate(data::DateTime value);
 
 // A text that is not a whole number where one is required.
 class IntegerConversionError : public std::runtime_error {
@@ -50,9 +38,5 @@ public:
 // Why the text cannot be stored in a column `width` characters wide (0: no limit), or nothing
 // when it can. `fieldName` is the field's label as the user sees it.
 std::optional<std::string> columnTextProblem(std::string_view utf8, int width, std::string_view fieldName);
-
-// The failures that mean the server or the network is gone: the connection's transaction died
-// with it at the server, and nothing this workstation held pending survives.
-bool isConnectionLoss(const data::DatabaseError& error);
 
 } // namespace vorlu::forms::paciente

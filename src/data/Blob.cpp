@@ -1,0 +1,53 @@
+#include "Blob.h"
+
+#include "Connection.h"
+#include "Transaction.h"
+
+#include <algorithm>
+
+namespace vorlu::data {
+
+std::string readBlob(Connection& database, Transaction& transaction, ISC_QUAD id)
+{
+    fb::Status status;
+    fb::Ref<Firebird::IBlob> blob(database.attachment()->openBlob(&status, transaction.handle(), &id, 0, nullptr));
+    status.check();
+    std::string bytes;
+    char segment[32768];
+    for (;;) {
+        unsigned length = 0;
+        const int result = blob->getSegment(&status, sizeof segment, segment, &length);
+        if (result == Firebird::IStatus::RESULT_OK || result == Firebird::IStatus::RESULT_SEGMENT) {
+            bytes.append(segment, length);
+            continue;
+        }
+        if (result == Firebird::IStatus::RESULT_NO_DATA)
+            break;
+        status.check();
+        break;
+    }
+    blob->close(&status);
+    status.check();
+    blob.release();
+    return bytes;
+}
+
+ISC_QUAD writeBlob(Connection& database, Transaction& transaction, const std::uint8_t* bytes, std::size_t size)
+{
+    fb::Status status;
+    ISC_QUAD id{};
+    fb::Ref<Firebird::IBlob> blob(database.attachment()->createBlob(&status, transaction.handle(), &id, 0, nullptr));
+    status.check();
+    constexpr std::size_t kSegment = 32768;
+    for (std::size_t done = 0; done < size; done += kSegment) {
+        const auto length = static_cast<unsigned>(std::min(kSegment, size - done));
+        blob->putSegment(&status, length, bytes + done);
+        status.check();
+    }
+    blob->close(&status);
+    status.check();
+    blob.release();
+    return id;
+}
+
+} // namespace vorlu::data
