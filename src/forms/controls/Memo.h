@@ -15,13 +15,10 @@ namespace vorlu::controls {
 //
 // text() reads the lines joined with CR LF, the line break the other modules of the system store;
 // until the user edits the memo it gives back exactly the text the program set.
-class Memo : public QPlainTextEdit {
+class Memo : public QPlainTextEdit, public CharCaseProperty {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
-
-    void setCharCase(CharCase charCase) { charCase_ = charCase; }
-    CharCase charCase() const { return charCase_; }
 
     QString text() const;
     // Takes CR LF, LF or CR as the line break.
@@ -43,7 +40,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    CharCase charCase_ = CharCase::Normal;
     std::optional<QString> programText_;
     FieldFocus focus_;
 };
