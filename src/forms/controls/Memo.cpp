@@ -3,7 +3,6 @@
 #include "forms/controls/LineField.h"
 #include "toolkit/Controls.h"
 
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -84,22 +83,6 @@ void Memo::insertFromMimeData(const QMimeData* source)
     QMimeData converted;
     converted.setText(inCase(source->text()));
     QPlainTextEdit::insertFromMimeData(&converted);
-}
-
-void Memo::focusInEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    if (focus_.enter(*event))
-        emit entered();
-}
-
-void Memo::focusOutEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    if (focus_.leaving(*event, *this)) {
-        focus_.left();
-        emit exited();
-    }
 }
 
 } // namespace vorlu::controls

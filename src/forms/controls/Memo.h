@@ -1,7 +1,6 @@
 #pragma once
 
 #include "forms/controls/CharCase.h"
-#include "forms/controls/FieldFocus.h"
 
 #include <QPlainTextEdit>
 
@@ -26,22 +25,13 @@ public:
     // Whether the user changed the text since the program last set it.
     bool isModified() const;
 
-    bool isInside() const { return focus_.inside(); }
-
-signals:
-    void entered();
-    void exited();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::optional<QString> programText_;
-    FieldFocus focus_;
 };
 
 } // namespace vorlu::controls
