@@ -1,5 +1,6 @@
 #include "sysinfo/WinInfo.h"
 
+#include "platform/TextLines.h"
 #include "platform/Trim.h"
 
 #include <array>
@@ -274,13 +275,8 @@ std::string DescricaoWindows()
 std::map<std::string, std::string> parseOsRelease(std::string_view text)
 {
     std::map<std::string, std::string> values;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = trimBlanks(text.substr(start, end - start));
-        start = end + 1;
+    for (std::string_view line : platform::splitLines(text)) {
+        line = trimBlanks(line);
         const std::size_t equals = line.find('=');
         if (line.empty() || line.front() == '#' || equals == std::string_view::npos || equals == 0)
             continue;
