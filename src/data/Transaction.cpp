@@ -68,26 +68,22 @@ void Transaction::releaseStatements()
     }
 }
 
-void Transaction::commit()
-{
-    if (!active())
-        throw DataError("A transação não está ativa");
-    releaseStatements();
-    fb::Status status;
-    handle_->transaction->commit(&status);
-    status.check();
-    handle_->transaction.release(); // a successful commit releases the interface
-}
+void Transaction::commit() { end(Ending::Commit); }
 
-void Transaction::rollback()
+void Transaction::rollback() { end(Ending::Rollback); }
+
+void Transaction::end(Ending ending)
 {
     if (!active())
         throw DataError("A transação não está ativa");
     releaseStatements();
     fb::Status status;
-    handle_->transaction->rollback(&status);
+    if (ending == Ending::Commit)
+        handle_->transaction->commit(&status);
+    else
+        handle_->transaction->rollback(&status);
     status.check();
-    handle_->transaction.release();
+    handle_->transaction.release(); // a successful commit or rollback releases the interface
 }
 
 void Transaction::rollbackForClose()

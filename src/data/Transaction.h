@@ -44,6 +44,8 @@ private:
     void addQuery(Query* query);
     void removeQuery(Query* query);
     void releaseStatements();
+    enum class Ending { Commit, Rollback };
+    void end(Ending ending);
     // Called by the connection when it closes or the server is gone.
     void rollbackForClose();
 

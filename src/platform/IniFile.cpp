@@ -1,11 +1,13 @@
 #include "platform/IniFile.h"
 
+#include "platform/TextLines.h"
 #include "platform/Trim.h"
 
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace vorlu::platform {
 
@@ -23,14 +25,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 IniDocument IniDocument::parse(std::string_view text)
 {
     IniDocument document;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
+    std::vector<std::string_view> lines = splitLines(text);
+    // The file's last line break ends its last line and starts none.
+    if (text.empty() || text.back() == '\n')
+        lines.pop_back();
+    for (const std::string_view raw : lines) {
         Line line{std::string(raw), {}, {}, false};
         const std::string_view content = trimBlanks(raw);
         if (content.starts_with('[')) {
@@ -45,7 +44,6 @@ IniDocument IniDocument::parse(std::string_view text)
                 line.key = std::string(trimBlanks(content.substr(0, equals)));
         }
         document.lines_.push_back(std::move(line));
-        start = end + 1;
     }
     return document;
 }

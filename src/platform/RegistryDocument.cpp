@@ -1,5 +1,6 @@
 #include "platform/RegistryDocument.h"
 
+#include "platform/TextLines.h"
 #include "platform/Trim.h"
 
 #include "platform/Utf16.h"
@@ -140,22 +141,7 @@ std::string hexLine(const std::string& prefix, const std::vector<std::uint8_t>& 
 
 class Parser {
 public:
-    Parser(std::string_view text, const std::string& fileName) : fileName_(fileName)
-    {
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos)
-                end = text.size();
-            std::string_view line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            lines_.push_back(line);
-            if (end == text.size())
-                break;
-            start = end + 1;
-        }
-    }
+    Parser(std::string_view text, const std::string& fileName) : fileName_(fileName), lines_(splitLines(text)) {}
 
     RegistryDocument run()
     {

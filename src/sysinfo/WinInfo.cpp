@@ -1,9 +1,11 @@
 #include "sysinfo/WinInfo.h"
 
+#include "platform/TextLines.h"
 #include "platform/Trim.h"
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 
 namespace vorlu::sysinfo {
 
@@ -39,28 +41,33 @@ bool letterNearStart(const std::string& text, char letter)
     return (!text.empty() && text[0] == letter) || (text.size() > 1 && text[1] == letter);
 }
 
-std::string serverSuite(std::uint16_t mask, std::uint32_t minorVersion)
+struct SuiteName {
+    std::uint16_t bit;
+    std::string_view name;
+};
+
+// The names of the suites whose bits the mask has, run together in the list's order.
+std::string suiteNames(std::uint16_t mask, std::initializer_list<SuiteName> names)
 {
     std::string suite;
-    if (mask & 0x0001)
-        suite += "Small Business Server";
-    if (mask & 0x0002)
-        suite += minorVersion == 0 ? "Advanced Server" : "Enterprise Server";
-    if (mask & 0x0004)
-        suite += "BackOffice components";
-    if (mask & 0x0008)
-        suite += "Communication components";
-    if (mask & 0x0010)
-        suite += "Terminal Services";
-    if (mask & 0x0020)
-        suite += "Small Business Server with restrictive client license";
-    if (mask & 0x0040)
-        suite += "Embedded NT";
-    if (mask & 0x0080)
-        suite += "DataCenter Server";
-    if (mask & 0x0400)
-        suite += "Web Server";
+    for (const auto& [bit, name] : names) {
+        if (mask & bit)
+            suite += name;
+    }
     return suite;
+}
+
+std::string serverSuite(std::uint16_t mask, std::uint32_t minorVersion)
+{
+    return suiteNames(mask, {{0x0001, "Small Business Server"},
+                             {0x0002, minorVersion == 0 ? "Advanced Server" : "Enterprise Server"},
+                             {0x0004, "BackOffice components"},
+                             {0x0008, "Communication components"},
+                             {0x0010, "Terminal Services"},
+                             {0x0020, "Small Business Server with restrictive client license"},
+                             {0x0040, "Embedded NT"},
+                             {0x0080, "DataCenter Server"},
+                             {0x0400, "Web Server"}});
 }
 
 std::optional<std::string> textIfPresent(const platform::RegistryKey& key, std::string_view valueName)
@@ -123,14 +130,10 @@ WindowsEdition editionFromReports(const std::optional<platform::ExtendedVersionR
         default: break;
         }
         edition.server = report->productType != 1;
-        if (report->productType == 1) {
-            if (report->suiteMask & 0x0100)
-                edition.suite += "Personal";
-            if (report->suiteMask & 0x0200)
-                edition.suite += "Home Edition";
-        } else {
+        if (report->productType == 1)
+            edition.suite = suiteNames(report->suiteMask, {{0x0100, "Personal"}, {0x0200, "Home Edition"}});
+        else
             edition.suite = serverSuite(report->suiteMask, report->minorVersion);
-        }
         edition.servicePack = servicePackText(report->csdVersion);
         return edition;
     }
@@ -272,13 +275,8 @@ std::string DescricaoWindows()
 std::map<std::string, std::string> parseOsRelease(std::string_view text)
 {
     std::map<std::string, std::string> values;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = trimBlanks(text.substr(start, end - start));
-        start = end + 1;
+    for (std::string_view line : platform::splitLines(text)) {
+        line = trimBlanks(line);
         const std::size_t equals = line.find('=');
         if (line.empty() || line.front() == '#' || equals == std::string_view::npos || equals == 0)
             continue;

@@ -15,4 +15,18 @@ enum class CharCase { Normal, Upper, Lower };
 // box both convert by this rule.
 QString applyCharCase(const QString& text, CharCase charCase);
 
+// The `CharCase` property of a field (an edit or a memo) that converts what the user types.
+class CharCaseProperty {
+public:
+    void setCharCase(CharCase charCase) { charCase_ = charCase; }
+    CharCase charCase() const { return charCase_; }
+
+protected:
+    // Text the user put in, converted by the field's case.
+    QString inCase(const QString& typed) const { return applyCharCase(typed, charCase_); }
+
+private:
+    CharCase charCase_ = CharCase::Normal;
+};
+
 } // namespace vorlu::controls

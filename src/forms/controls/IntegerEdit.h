@@ -18,11 +18,11 @@ class IntegerEdit : public LineField {
 public:
     explicit IntegerEdit(QWidget* parent = nullptr);
 
+    int value() const;
+    void setValue(int value);
     // Program text, through the filter ("72,5" shows "725"); a text whose value is 0 shows empty
     // with `ZeroEmpty`.
     void setText(const QString& text);
-    void setValue(int value);
-    int value() const;
 
     void setZeroEmpty(bool on) { zeroEmpty_ = on; }
     bool ZeroEmpty() const { return zeroEmpty_; }

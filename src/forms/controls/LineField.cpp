@@ -15,9 +15,16 @@
 
 namespace vorlu::controls {
 
-bool isTypedText(const QString& text)
+bool isShortcut(const QKeyEvent& key)
 {
-    if (text.isEmpty())
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+}
+
+bool typesText(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    if (isShortcut(key) || text.isEmpty())
         return false;
     for (QChar ch : text) {
         if (!ch.isPrint())
@@ -77,11 +84,7 @@ void LineField::keyPressEvent(QKeyEvent* event)
         pasteTyped();
         return;
     }
-    // Ctrl alone makes a shortcut, which the line edit never types; Ctrl with Alt is AltGr on
-    // Windows, which does type. Every other printable key text is typed.
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-    if (!shortcut && isTypedText(event->text())) {
+    if (typesText(*event)) {
         insertTyped(event->text());
         return;
     }

@@ -67,8 +67,12 @@ private:
     bool refusing_ = false;
 };
 
-// Typed text as opposed to a control key or shortcut: printable characters only.
-bool isTypedText(const QString& text);
+// Ctrl without Alt: a shortcut, which a field never types. Ctrl with Alt is AltGr on Windows,
+// which does type.
+bool isShortcut(const QKeyEvent& key);
+// A key that types its text, as opposed to a control key or a shortcut: printable characters
+// only.
+bool typesText(const QKeyEvent& key);
 
 // An action of a line edit's standard context menu: by its object name ("edit-paste") where Qt
 // gives one, otherwise by its caption as the line edit translates it ("&Paste"). nullptr if absent.

@@ -109,6 +109,15 @@ void MaskEdit::eraseSelection()
     apply(mask_.erase(QLineEdit::text(), selectionStart(), selectionEnd()));
 }
 
+void MaskEdit::eraseAtCursor(EditMask::Edit (EditMask::*step)(const QString& edit, int cursor) const)
+{
+    takeIntoMask();
+    if (hasSelectedText())
+        eraseSelection();
+    else
+        apply((mask_.*step)(QLineEdit::text(), cursorPosition()));
+}
+
 void MaskEdit::cutSelection()
 {
     if (isReadOnly() || !hasSelectedText())
@@ -132,19 +141,11 @@ bool MaskEdit::editKey(QKeyEvent& key)
 
     const bool ctrl = key.modifiers() & Qt::ControlModifier;
     if (key.key() == Qt::Key_Backspace && !ctrl) {
-        takeIntoMask();
-        if (hasSelectedText())
-            eraseSelection();
-        else
-            apply(mask_.backspace(QLineEdit::text(), cursorPosition()));
+        eraseAtCursor(&EditMask::backspace);
         return true;
     }
     if (key.matches(QKeySequence::Delete)) {
-        takeIntoMask();
-        if (hasSelectedText())
-            eraseSelection();
-        else
-            apply(mask_.deleteForward(QLineEdit::text(), cursorPosition()));
+        eraseAtCursor(&EditMask::deleteForward);
         return true;
     }
     if (key.matches(QKeySequence::Cut)) {

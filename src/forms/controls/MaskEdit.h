@@ -60,6 +60,9 @@ private:
     // From a foreign program text to the mask's form, before the user's first edit.
     void takeIntoMask();
     void eraseSelection();
+    // Backspace and Delete: the selection when there is one, otherwise the mask's step at the
+    // cursor.
+    void eraseAtCursor(EditMask::Edit (EditMask::*step)(const QString& edit, int cursor) const);
     void cutSelection();
 
     EditMask mask_;

@@ -3,7 +3,6 @@
 #include "forms/controls/LineField.h"
 #include "toolkit/Controls.h"
 
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -52,57 +51,38 @@ bool Memo::isModified() const
 
 void Memo::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-    if (charCase_ == CharCase::Normal || shortcut || !isTypedText(event->text())) {
+    if (charCase() == CharCase::Normal || !typesText(*event)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent converted(event->type(), event->key(), mods, event->nativeScanCode(), event->nativeVirtualKey(),
-                        event->nativeModifiers(), applyCharCase(event->text(), charCase_), event->isAutoRepeat(),
-                        event->count());
+    QKeyEvent converted(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                        event->nativeVirtualKey(), event->nativeModifiers(), inCase(event->text()),
+                        event->isAutoRepeat(), event->count());
     QPlainTextEdit::keyPressEvent(&converted);
     event->setAccepted(converted.isAccepted());
 }
 
 void Memo::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (charCase_ == CharCase::Normal || event->commitString().isEmpty()) {
+    if (charCase() == CharCase::Normal || event->commitString().isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(applyCharCase(event->commitString(), charCase_), event->replacementStart(),
-                              event->replacementLength());
+    converted.setCommitString(inCase(event->commitString()), event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
 }
 
 void Memo::insertFromMimeData(const QMimeData* source)
 {
     // Pasting, dropping and the middle-button paste all come this way.
-    if (charCase_ == CharCase::Normal || !source->hasText()) {
+    if (charCase() == CharCase::Normal || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
     QMimeData converted;
-    converted.setText(applyCharCase(source->text(), charCase_));
+    converted.setText(inCase(source->text()));
     QPlainTextEdit::insertFromMimeData(&converted);
-}
-
-void Memo::focusInEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    if (focus_.enter(*event))
-        emit entered();
-}
-
-void Memo::focusOutEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    if (focus_.leaving(*event, *this)) {
-        focus_.left();
-        emit exited();
-    }
 }
 
 } // namespace vorlu::controls

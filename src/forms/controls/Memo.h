@@ -1,7 +1,6 @@
 #pragma once
 
 #include "forms/controls/CharCase.h"
-#include "forms/controls/FieldFocus.h"
 
 #include <QPlainTextEdit>
 
@@ -15,13 +14,10 @@ namespace vorlu::controls {
 //
 // text() reads the lines joined with CR LF, the line break the other modules of the system store;
 // until the user edits the memo it gives back exactly the text the program set.
-class Memo : public QPlainTextEdit {
+class Memo : public QPlainTextEdit, public CharCaseProperty {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
-
-    void setCharCase(CharCase charCase) { charCase_ = charCase; }
-    CharCase charCase() const { return charCase_; }
 
     QString text() const;
     // Takes CR LF, LF or CR as the line break.
@@ -29,23 +25,13 @@ public:
     // Whether the user changed the text since the program last set it.
     bool isModified() const;
 
-    bool isInside() const { return focus_.inside(); }
-
-signals:
-    void entered();
-    void exited();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    CharCase charCase_ = CharCase::Normal;
     std::optional<QString> programText_;
-    FieldFocus focus_;
 };
 
 } // namespace vorlu::controls

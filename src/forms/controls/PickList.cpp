@@ -143,13 +143,11 @@ void PickList::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-    if (!shortcut && isTypedText(event->text())) {
+    if (typesText(*event)) {
         typeAhead(event->text());
         return;
     }
-    if (event->key() == Qt::Key_Backspace && !shortcut) {
+    if (event->key() == Qt::Key_Backspace && !isShortcut(*event)) {
         if (!typed_.isEmpty()) {
             typed_.chop(1);
             if (!typed_.isEmpty())

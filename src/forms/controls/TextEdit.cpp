@@ -9,7 +9,7 @@ TextEdit::TextEdit(QWidget* parent)
 
 void TextEdit::insertTyped(const QString& text)
 {
-    LineField::insertTyped(applyCharCase(text, charCase_));
+    LineField::insertTyped(inCase(text));
 }
 
 } // namespace vorlu::controls

@@ -307,45 +307,52 @@ void TfrmPaciente::buildPhoto()
 void TfrmPaciente::buildCommands()
 {
     using assets::CommandIcon;
-    const auto command = [this](const char* name, const QString& caption, CommandIcon icon, int left,
-                                void (TfrmPaciente::*handler)()) {
+    struct CommandSpec {
+        Command command;
+        const char* caption; // the button is named after it: "btn" and the caption
+        CommandIcon icon;
+        int left;
+        void (TfrmPaciente::*handler)();
+    };
+    const CommandSpec commands[] = {
+        {Novo, "Novo", CommandIcon::Novo, 10, &TfrmPaciente::btnNovoClick},
+        {Alterar, "Alterar", CommandIcon::Alterar, 114, &TfrmPaciente::btnAlterarClick},
+        {Excluir, "Excluir", CommandIcon::Excluir, 218, &TfrmPaciente::btnExcluirClick},
+        {Localizar, "Localizar", CommandIcon::Localizar, 322, &TfrmPaciente::btnLocalizarClick},
+        {Confirmar, "Confirmar", CommandIcon::Confirmar, 431, &TfrmPaciente::btnConfirmarClick},
+        {Cancelar, "Cancelar", CommandIcon::Cancelar, 535, &TfrmPaciente::btnCancelarClick},
+        {Fechar, "Fechar", CommandIcon::Fechar, 682, &TfrmPaciente::btnFecharClick},
+    };
+    for (const CommandSpec& spec : commands) {
+        const QString caption = QString::fromLatin1(spec.caption);
         auto* button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(left, 480, 100, 33);
+        button->setObjectName(QStringLiteral("btn") + caption);
+        button->setGeometry(spec.left, 480, 100, 33);
         button->setFont(screenFont(11, true));
-        button->setIcon(assets::commandIcon(icon));
+        button->setIcon(assets::commandIcon(spec.icon));
         button->setIconSize(QSize(20, 20));
         // Commands are reached by the mouse; Tab and Enter walk the fields only.
         button->setFocusPolicy(Qt::ClickFocus);
         button->setAutoDefault(false);
-        toolkit::onCommand(button, this, handler);
-        return button;
-    };
-    btnNovo_ = command("btnNovo", QStringLiteral("Novo"), CommandIcon::Novo, 10, &TfrmPaciente::btnNovoClick);
-    btnAlterar_ = command("btnAlterar", QStringLiteral("Alterar"), CommandIcon::Alterar, 114, &TfrmPaciente::btnAlterarClick);
-    btnExcluir_ = command("btnExcluir", QStringLiteral("Excluir"), CommandIcon::Excluir, 218, &TfrmPaciente::btnExcluirClick);
-    btnLocalizar_ = command("btnLocalizar", QStringLiteral("Localizar"), CommandIcon::Localizar, 322,
-                            &TfrmPaciente::btnLocalizarClick);
-    btnConfirmar_ = command("btnConfirmar", QStringLiteral("Confirmar"), CommandIcon::Confirmar, 431,
-                            &TfrmPaciente::btnConfirmarClick);
-    btnCancelar_ = command("btnCancelar", QStringLiteral("Cancelar"), CommandIcon::Cancelar, 535,
-                           &TfrmPaciente::btnCancelarClick);
-    btnFechar_ = command("btnFechar", QStringLiteral("Fechar"), CommandIcon::Fechar, 682, &TfrmPaciente::btnFecharClick);
-    btnAlterar_->setEnabled(false);
-    btnExcluir_->setEnabled(false);
-    btnConfirmar_->setEnabled(false);
-    btnCancelar_->setEnabled(false);
+        toolkit::onCommand(button, this, spec.handler);
+        commands_[spec.command] = button;
+    }
+    btnAlterar()->setEnabled(false);
+    btnExcluir()->setEnabled(false);
+    btnConfirmar()->setEnabled(false);
+    btnCancelar()->setEnabled(false);
 }
 
 void TfrmPaciente::setTabOrder()
 {
     // The fields at their places in the table; the commands, the photo buttons and the colour
     // holders at theirs.
-    const QList<std::pair<int, QWidget*>> others = {
-        {20, btnNovo_},         {21, btnAlterar_},    {22, btnExcluir_}, {23, btnLocalizar_}, {24, btnConfirmar_},
-        {25, btnCancelar_},     {26, btnFechar_},     {28, btnAdicionaFoto_}, {29, btnRemoveFoto_},
-        {31, CorAtiva1_},       {32, CorAtiva2_},     {33, CorInaAtiva_},
+    QList<std::pair<int, QWidget*>> others = {
+        {28, btnAdicionaFoto_}, {29, btnRemoveFoto_}, {31, CorAtiva1_}, {32, CorAtiva2_}, {33, CorInaAtiva_},
     };
+    // The commands at 20 to 26, left to right.
+    for (int command = 0; command < kCommandCount; ++command)
+        others.append({20 + command, commands_[command]});
     tabOrder_ = QList<QWidget*>(fields_.size() + others.size(), nullptr);
     for (const auto& [spec, widget] : fields_)
         tabOrder_[spec->tabOrder] = widget;
@@ -409,8 +416,8 @@ void TfrmPaciente::Selecionar(std::int32_t code)
     } catch (...) {
         // As after a load that found nothing: "Confirmar" must never write the patient on screen
         // over a code it was not loaded from.
-        btnAlterar_->setEnabled(false);
-        btnExcluir_->setEnabled(false);
+        btnAlterar()->setEnabled(false);
+        btnExcluir()->setEnabled(false);
         throw;
     }
     showRecord(record);
@@ -548,7 +555,7 @@ bool TfrmPaciente::ValidaDados()
 
 void TfrmPaciente::txtCodigoExit()
 {
-    if (isFieldReadOnly(txtCodigo_) || !btnConfirmar_->isEnabled())
+    if (isFieldReadOnly(txtCodigo_) || !btnConfirmar()->isEnabled())
         return;
     const QString code = txtCodigo_->text();
     if (trimmed(code).isEmpty())
@@ -587,13 +594,13 @@ void TfrmPaciente::MudaEstadoCampos(bool editing)
 void TfrmPaciente::CorrigeBotoes(bool editing)
 {
     const bool loaded = patientLoaded();
-    btnNovo_->setEnabled(!editing);
-    btnAlterar_->setEnabled(!editing && loaded);
-    btnExcluir_->setEnabled(!editing && loaded);
-    btnLocalizar_->setEnabled(!editing);
-    btnConfirmar_->setEnabled(editing);
-    btnCancelar_->setEnabled(editing);
-    btnFechar_->setEnabled(!editing);
+    btnNovo()->setEnabled(!editing);
+    btnAlterar()->setEnabled(!editing && loaded);
+    btnExcluir()->setEnabled(!editing && loaded);
+    btnLocalizar()->setEnabled(!editing);
+    btnConfirmar()->setEnabled(editing);
+    btnCancelar()->setEnabled(editing);
+    btnFechar()->setEnabled(!editing);
 }
 
 void TfrmPaciente::datRegistrosAfterOpen()
@@ -736,7 +743,7 @@ void TfrmPaciente::FormShow()
 toolkit::TCloseAction TfrmPaciente::FormClose(toolkit::TCloseAction)
 {
     using namespace toolkit;
-    if (btnConfirmar_->isEnabled()) {
+    if (btnConfirmar()->isEnabled()) {
         MessageDlg(QStringLiteral("Impossível fechar a Janela com os Dados em Edição."), mtInformation, mbOK);
         return caNone;
     }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -114,13 +115,13 @@ public:
 
     QPushButton* btnAdicionaFoto() const { return btnAdicionaFoto_; }
     QPushButton* btnRemoveFoto() const { return btnRemoveFoto_; }
-    QPushButton* btnNovo() const { return btnNovo_; }
-    QPushButton* btnAlterar() const { return btnAlterar_; }
-    QPushButton* btnExcluir() const { return btnExcluir_; }
-    QPushButton* btnLocalizar() const { return btnLocalizar_; }
-    QPushButton* btnConfirmar() const { return btnConfirmar_; }
-    QPushButton* btnCancelar() const { return btnCancelar_; }
-    QPushButton* btnFechar() const { return btnFechar_; }
+    QPushButton* btnNovo() const { return commands_[Novo]; }
+    QPushButton* btnAlterar() const { return commands_[Alterar]; }
+    QPushButton* btnExcluir() const { return commands_[Excluir]; }
+    QPushButton* btnLocalizar() const { return commands_[Localizar]; }
+    QPushButton* btnConfirmar() const { return commands_[Confirmar]; }
+    QPushButton* btnCancelar() const { return commands_[Cancelar]; }
+    QPushButton* btnFechar() const { return commands_[Fechar]; }
 
     // The label beside a field (the three phones share one); nullptr for the photo view.
     QLabel* labelOf(const QWidget* field) const;
@@ -224,13 +225,10 @@ private:
 
     QPushButton* btnAdicionaFoto_ = nullptr;
     QPushButton* btnRemoveFoto_ = nullptr;
-    QPushButton* btnNovo_ = nullptr;
-    QPushButton* btnAlterar_ = nullptr;
-    QPushButton* btnExcluir_ = nullptr;
-    QPushButton* btnLocalizar_ = nullptr;
-    QPushButton* btnConfirmar_ = nullptr;
-    QPushButton* btnCancelar_ = nullptr;
-    QPushButton* btnFechar_ = nullptr;
+
+    // The command bar, left to right.
+    enum Command { Novo, Alterar, Excluir, Localizar, Confirmar, Cancelar, Fechar, kCommandCount };
+    std::array<QPushButton*, kCommandCount> commands_{};
 
     // The table's fields with their controls, in the table's order.
     QList<std::pair<const paciente::FieldSpec*, QWidget*>> fields_;

@@ -41,12 +41,8 @@ void PatientResultModel::detach()
     advancePending_ = false;
 }
 
-void PatientResultModel::attach(data::Query& query, int screenRows)
+void PatientResultModel::forgetRows()
 {
-    endFetchToEnd(false);
-    reader_->stop();
-    std::exception_ptr failure;
-    beginResetModel();
     detach();
     blocks_.clear();
     stored_ = 0;
@@ -54,6 +50,15 @@ void PatientResultModel::attach(data::Query& query, int screenRows)
     readAheadTo_ = 0;
     slowRowsInARow_ = 0;
     textBytes_ = 0;
+}
+
+void PatientResultModel::attach(data::Query& query, int screenRows)
+{
+    endFetchToEnd(false);
+    reader_->stop();
+    std::exception_ptr failure;
+    beginResetModel();
+    forgetRows();
     screenRows_ = std::max(1, screenRows);
     if (query.active()) {
         try {
@@ -81,12 +86,7 @@ void PatientResultModel::clear()
     endFetchToEnd(false);
     reader_->stop();
     beginResetModel();
-    detach();
-    blocks_.clear();
-    stored_ = 0;
-    shown_ = 0;
-    readAheadTo_ = 0;
-    textBytes_ = 0;
+    forgetRows();
     endResetModel();
 }
 

@@ -108,6 +108,8 @@ private:
     void readAheadToBlockEnd();
     void endFetchToEnd(bool reached);
     void detach();
+    // Lets go of the statement and of every row read; called between a model reset's ends.
+    void forgetRows();
     const Block& blockOf(int row, std::size_t& index) const;
 
     data::Query* query_ = nullptr;

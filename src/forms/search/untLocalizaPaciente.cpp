@@ -116,7 +116,7 @@ void TfrmLocalizaPaciente::buildControls()
     txtBusca->setMaxLength(std::numeric_limits<int>::max()); // no length limit, not Qt's 32767
     txtBusca->setGeometry(19, 9, 698, txtBusca->sizeHint().height());
 
-    Label1 = new QLabel(Panel1);
+    auto* Label1 = new QLabel(Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     // Plain text: "<ENTER>" is part of the hint, not markup.
     Label1->setTextFormat(Qt::PlainText);

@@ -10,7 +10,6 @@
 #include <functional>
 
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -44,16 +43,19 @@ public:
                          QWidget* parent = nullptr);
     ~TfrmLocalizaPaciente() override;
 
+    // The search box on its panel, with the hint (Label1, found by its name) below it.
     QWidget* Panel1 = nullptr;
     QLineEdit* txtBusca = nullptr;
-    QLabel* Label1 = nullptr;
+
+    // The statement, the rows it gave and the list that shows them.
+    data::Query qryPacientes;
+    PatientResultModel* dtsPacientes = nullptr;
     QTableView* grdResultado = nullptr;
+
+    // The two commands on the bottom panel.
     QWidget* Panel2 = nullptr;
     QPushButton* btnConfirmar = nullptr;
     QPushButton* btnCancelar = nullptr;
-
-    data::Query qryPacientes;
-    PatientResultModel* dtsPacientes = nullptr;
 
     // Key handlers; true when the key was used, false to leave it to the control.
     bool txtBuscaKeyDown(QKeyEvent& key);

@@ -49,7 +49,7 @@ TfrmBD::TfrmBD()
     font.setPixelSize(11);
     setFont(font);
 
-    Label2 = label(this, "Label2", QStringLiteral("Banco de Dados não Configurado ou não Acessível"));
+    QLabel* Label2 = label(this, "Label2", QStringLiteral("Banco de Dados não Configurado ou não Acessível"));
     Label2->setGeometry(8, 7, 569, 20);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont heading = font;
@@ -58,7 +58,7 @@ TfrmBD::TfrmBD()
     heading.setUnderline(true);
     Label2->setFont(heading);
 
-    Label3 = label(this, "Label3", QStringLiteral("Não se esqueça de liberar a porta TCPIP 3050 no firewall do servidor"));
+    QLabel* Label3 = label(this, "Label3", QStringLiteral("Não se esqueça de liberar a porta TCPIP 3050 no firewall do servidor"));
     Label3->setGeometry(8, 29, 569, 20);
     Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont warning = font;
@@ -69,7 +69,7 @@ TfrmBD::TfrmBD()
     red.setColor(QPalette::WindowText, Qt::red);
     Label3->setPalette(red);
 
-    Label1 = label(this, "Label1", QStringLiteral("Caminho do Banco de Dados:"));
+    QLabel* Label1 = label(this, "Label1", QStringLiteral("Caminho do Banco de Dados:"));
     Label1->move(8, 61);
     Label1->adjustSize();
 

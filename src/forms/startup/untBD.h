@@ -6,7 +6,6 @@
 
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,9 +28,7 @@ public:
     TfrmBD();
     ~TfrmBD() override;
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    // The controls the dialog works with; its labels (Label1 to Label3) are found by their names.
     QLineEdit* txtCaminho = nullptr;
     QPushButton* Sim = nullptr;
     QPushButton* Nao = nullptr;

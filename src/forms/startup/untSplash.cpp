@@ -116,7 +116,7 @@ TfrmSplash::TfrmSplash()
     setCursor(Qt::WaitCursor);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11, false));
 
-    Panel1 = new QFrame(this);
+    auto* Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -127,17 +127,17 @@ TfrmSplash::TfrmSplash()
     Panel1->setPalette(white);
     Panel1->setAutoFillBackground(true);
 
-    Image1 = new PictureBox(assets::picturePath(assets::kSplashPicture), Panel1);
+    auto* Image1 = new PictureBox(assets::picturePath(assets::kSplashPicture), Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-36, -25, 785, 473);
 
-    Label1 = label(Panel1, "Label1", QStringLiteral("Sistema para Elaboração de Plano Alimentar"),
+    QLabel* Label1 = label(Panel1, "Label1", QStringLiteral("Sistema para Elaboração de Plano Alimentar"),
                    pixelFont(QStringLiteral("Arial"), 19), 18, 7);
     Label1->setGeometry(18, 7, 417, 32);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setTextColour(Label1, Qt::black);
 
-    Label2 = label(Panel1, "Label2",
+    QLabel* Label2 = label(Panel1, "Label2",
                    QStringLiteral("Base para o Desenvolvimento do Programa\nGUIA ALIMENTAR PARA A POPULAÇÃO BRASILEIRA"),
                    pixelFont(font().family(), 13), 46, 29);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -146,7 +146,8 @@ TfrmSplash::TfrmSplash()
     lblNomeEmpresa = label(Panel1, "lblNomeEmpresa", kCompanyPlaceholder, pixelFont(font().family(), 11), 12, 90);
     setTextColour(lblNomeEmpresa, kNavy);
 
-    moduleTitle = new ShadowLabel(QStringLiteral("Módulo Secretária"), Panel1);
+    // Drawn with a silver shadow.
+    auto* moduleTitle = new ShadowLabel(QStringLiteral("Módulo Secretária"), Panel1);
     moduleTitle->setObjectName(QStringLiteral("moduleTitle"));
     QFont titleFont = pixelFont(QStringLiteral("Bookman Old Style"), 35);
     titleFont.setUnderline(true);
@@ -155,7 +156,7 @@ TfrmSplash::TfrmSplash()
     moduleTitle->move(57, 115);
     moduleTitle->adjustSize();
 
-    lblVersao = label(Panel1, "lblVersao", QStringLiteral("v 1.0"), pixelFont(QStringLiteral("Tahoma"), 24), 373, 171);
+    label(Panel1, "lblVersao", QStringLiteral("v 1.0"), pixelFont(QStringLiteral("Tahoma"), 24), 373, 171);
 
     lblWindowsVersao = label(Panel1, "lblWindowsVersao", QString(), pixelFont(font().family(), 11), 0, 203);
     lblWindowsVersao->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -165,7 +166,7 @@ TfrmSplash::TfrmSplash()
     lblStatus = label(Panel1, "lblStatus", QStringLiteral("Status"), pixelFont(font().family(), 11), 12, 216);
     setTextColour(lblStatus, QColor(0, 255, 128));
 
-    creditsLabel = label(Panel1, "creditsLabel", kCredits, pixelFont(font().family(), 11), 12, 234);
+    QLabel* creditsLabel = label(Panel1, "creditsLabel", kCredits, pixelFont(font().family(), 11), 12, 234);
     creditsLabel->resize(416, creditsLabel->height());
 }
 

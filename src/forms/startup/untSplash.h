@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-class QFrame;
 class QLabel;
 
 namespace vorlu::forms {
@@ -36,16 +35,11 @@ public:
     TfrmSplash();
     ~TfrmSplash() override;
 
-    QFrame* Panel1 = nullptr;
-    QWidget* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
+    // The labels the splash fills in; the fixed ones, the picture and the panel under them are
+    // found by their names.
     QLabel* lblNomeEmpresa = nullptr;
-    QLabel* moduleTitle = nullptr; // drawn with a silver shadow
-    QLabel* lblVersao = nullptr;
     QLabel* lblWindowsVersao = nullptr;
     QLabel* lblStatus = nullptr;
-    QLabel* creditsLabel = nullptr;
 
     // Sets the system description (one or two lines, CR LF between them), right-aligned at
     // kWindowsVersionRight.

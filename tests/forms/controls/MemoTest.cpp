@@ -105,12 +105,9 @@ void MemoTest::tabMovesOn()
     auto* memo = host.add(new Memo);
     QVERIFY(host.showActive());
     memo->setFocus(Qt::TabFocusReason);
-    int exited = 0;
-    connect(memo, &Memo::exited, this, [&] { ++exited; });
     QTest::keyClick(memo, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), host.next);
     QCOMPARE(memo->text(), QString());
-    QCOMPARE(exited, 1);
 }
 
 void MemoTest::longLinesWrapUnderAScrollBar()

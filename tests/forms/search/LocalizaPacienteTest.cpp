@@ -258,8 +258,10 @@ private slots:
         QVERIFY(form->txtBusca->font().bold());
         QCOMPARE(form->txtBusca->palette().color(QPalette::Text), QColor(0, 0, 128));
         // The hint is shown as written, "<ENTER>" included.
-        QCOMPARE(form->Label1->textFormat(), Qt::PlainText);
-        QCOMPARE(form->Label1->text(),
+        const auto* Label1 = form->findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(Label1);
+        QCOMPARE(Label1->textFormat(), Qt::PlainText);
+        QCOMPARE(Label1->text(),
                  QStringLiteral("Digite o NOME ou o CÓDIGO do paciente a ser localizado e pressione o <ENTER>"));
         QCOMPARE(form->grdResultado->geometry(), QRect(12, 60, 711, 332));
         QCOMPARE(form->Panel2->geometry(), QRect(0, 394, 736, 50));

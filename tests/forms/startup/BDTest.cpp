@@ -95,20 +95,24 @@ void BDTest::looksAsDesigned()
                                   Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
         QVERIFY(!flags.testFlag(button));
 
-    QCOMPARE(dialog.Label2->text(), QStringLiteral("Banco de Dados não Configurado ou não Acessível"));
-    QCOMPARE(dialog.Label2->geometry(), QRect(8, 7, 569, 20));
-    QVERIFY(dialog.Label2->alignment().testFlag(Qt::AlignHCenter));
-    QCOMPARE(dialog.Label2->font().pixelSize(), 16);
-    QVERIFY(dialog.Label2->font().bold() && dialog.Label2->font().underline());
+    const auto* Label1 = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+    const auto* Label2 = dialog.findChild<QLabel*>(QStringLiteral("Label2"));
+    const auto* Label3 = dialog.findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(Label1 && Label2 && Label3);
+    QCOMPARE(Label2->text(), QStringLiteral("Banco de Dados não Configurado ou não Acessível"));
+    QCOMPARE(Label2->geometry(), QRect(8, 7, 569, 20));
+    QVERIFY(Label2->alignment().testFlag(Qt::AlignHCenter));
+    QCOMPARE(Label2->font().pixelSize(), 16);
+    QVERIFY(Label2->font().bold() && Label2->font().underline());
 
-    QCOMPARE(dialog.Label3->text(), QStringLiteral("Não se esqueça de liberar a porta TCPIP 3050 no firewall do servidor"));
-    QCOMPARE(dialog.Label3->geometry(), QRect(8, 29, 569, 20));
-    QVERIFY(dialog.Label3->alignment().testFlag(Qt::AlignHCenter));
-    QVERIFY(dialog.Label3->font().bold() && dialog.Label3->font().underline());
-    QCOMPARE(dialog.Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(Label3->text(), QStringLiteral("Não se esqueça de liberar a porta TCPIP 3050 no firewall do servidor"));
+    QCOMPARE(Label3->geometry(), QRect(8, 29, 569, 20));
+    QVERIFY(Label3->alignment().testFlag(Qt::AlignHCenter));
+    QVERIFY(Label3->font().bold() && Label3->font().underline());
+    QCOMPARE(Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
 
-    QCOMPARE(dialog.Label1->text(), QStringLiteral("Caminho do Banco de Dados:"));
-    QCOMPARE(dialog.Label1->pos(), QPoint(8, 61));
+    QCOMPARE(Label1->text(), QStringLiteral("Caminho do Banco de Dados:"));
+    QCOMPARE(Label1->pos(), QPoint(8, 61));
     QCOMPARE(dialog.txtCaminho->geometry(), QRect(160, 57, 417, 21));
     QCOMPARE(dialog.Sim->text(), QStringLiteral("Confirmar"));
     QCOMPARE(dialog.Sim->geometry(), QRect(328, 89, 121, 25));

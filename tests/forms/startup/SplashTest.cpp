@@ -133,37 +133,45 @@ void SplashTest::layoutAndTexts()
 {
     frmSplash.ensure();
     TfrmSplash& splash = *frmSplash;
-    QCOMPARE(splash.Panel1->geometry(), QRect(0, 0, 455, 256));
-    QCOMPARE(splash.Panel1->frameShape(), QFrame::Box);
-    QCOMPARE(splash.Panel1->frameShadow(), QFrame::Plain);
-    QCOMPARE(splash.Panel1->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(splash.Image1->geometry(), QRect(-36, -25, 785, 473));
+    const auto* Panel1 = splash.findChild<QFrame*>(QStringLiteral("Panel1"));
+    const auto* Image1 = splash.findChild<QWidget*>(QStringLiteral("Image1"));
+    const auto* Label1 = splash.findChild<QLabel*>(QStringLiteral("Label1"));
+    const auto* Label2 = splash.findChild<QLabel*>(QStringLiteral("Label2"));
+    const auto* moduleTitle = splash.findChild<QLabel*>(QStringLiteral("moduleTitle"));
+    const auto* lblVersao = splash.findChild<QLabel*>(QStringLiteral("lblVersao"));
+    const auto* creditsLabel = splash.findChild<QLabel*>(QStringLiteral("creditsLabel"));
+    QVERIFY(Panel1 && Image1 && Label1 && Label2 && moduleTitle && lblVersao && creditsLabel);
+    QCOMPARE(Panel1->geometry(), QRect(0, 0, 455, 256));
+    QCOMPARE(Panel1->frameShape(), QFrame::Box);
+    QCOMPARE(Panel1->frameShadow(), QFrame::Plain);
+    QCOMPARE(Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(Image1->geometry(), QRect(-36, -25, 785, 473));
     QVERIFY(!QPixmap(QStringLiteral(":/pictures/splash.png")).isNull());
 
-    QCOMPARE(splash.Label1->text(), QStringLiteral("Sistema para Elaboração de Plano Alimentar"));
-    QCOMPARE(splash.Label1->geometry(), QRect(18, 7, 417, 32));
-    QCOMPARE(splash.Label1->font().pixelSize(), 19);
-    QVERIFY(splash.Label1->alignment().testFlag(Qt::AlignHCenter));
-    QCOMPARE(splash.Label2->text(),
+    QCOMPARE(Label1->text(), QStringLiteral("Sistema para Elaboração de Plano Alimentar"));
+    QCOMPARE(Label1->geometry(), QRect(18, 7, 417, 32));
+    QCOMPARE(Label1->font().pixelSize(), 19);
+    QVERIFY(Label1->alignment().testFlag(Qt::AlignHCenter));
+    QCOMPARE(Label2->text(),
              QStringLiteral("Base para o Desenvolvimento do Programa\nGUIA ALIMENTAR PARA A POPULAÇÃO BRASILEIRA"));
-    QCOMPARE(splash.Label2->pos(), QPoint(46, 29));
-    QCOMPARE(splash.Label2->font().pixelSize(), 13);
+    QCOMPARE(Label2->pos(), QPoint(46, 29));
+    QCOMPARE(Label2->font().pixelSize(), 13);
     QCOMPARE(splash.lblNomeEmpresa->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
-    QCOMPARE(splash.moduleTitle->text(), QStringLiteral("Módulo Secretária"));
-    QCOMPARE(splash.moduleTitle->pos(), QPoint(57, 115));
-    QCOMPARE(splash.moduleTitle->font().pixelSize(), 35);
-    QVERIFY(splash.moduleTitle->font().bold() && splash.moduleTitle->font().underline());
-    QCOMPARE(splash.lblVersao->text(), QStringLiteral("v 1.0"));
-    QCOMPARE(splash.lblVersao->pos(), QPoint(373, 171));
-    QCOMPARE(splash.lblVersao->font().pixelSize(), 24);
+    QCOMPARE(moduleTitle->text(), QStringLiteral("Módulo Secretária"));
+    QCOMPARE(moduleTitle->pos(), QPoint(57, 115));
+    QCOMPARE(moduleTitle->font().pixelSize(), 35);
+    QVERIFY(moduleTitle->font().bold() && moduleTitle->font().underline());
+    QCOMPARE(lblVersao->text(), QStringLiteral("v 1.0"));
+    QCOMPARE(lblVersao->pos(), QPoint(373, 171));
+    QCOMPARE(lblVersao->font().pixelSize(), 24);
     QCOMPARE(splash.lblStatus->text(), QStringLiteral("Status"));
     QCOMPARE(splash.lblStatus->pos(), QPoint(12, 216));
     QCOMPARE(splash.lblStatus->palette().color(QPalette::WindowText), QColor(0, 255, 128));
-    QCOMPARE(splash.creditsLabel->geometry().topLeft(), QPoint(12, 234));
-    QCOMPARE(splash.creditsLabel->width(), 416);
-    QVERIFY(!splash.creditsLabel->text().isEmpty());
-    QVERIFY(!splash.creditsLabel->text().contains(QLatin1Char('\n')));
-    QVERIFY(splash.creditsLabel->fontMetrics().horizontalAdvance(splash.creditsLabel->text()) <= 416);
+    QCOMPARE(creditsLabel->geometry().topLeft(), QPoint(12, 234));
+    QCOMPARE(creditsLabel->width(), 416);
+    QVERIFY(!creditsLabel->text().isEmpty());
+    QVERIFY(!creditsLabel->text().contains(QLatin1Char('\n')));
+    QVERIFY(creditsLabel->fontMetrics().horizontalAdvance(creditsLabel->text()) <= 416);
 
     // Filled at creation with the running system's own description, never a Windows name
     // this system does not run.
