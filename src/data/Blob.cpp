@@ -9,7 +9,7 @@ namespace vorlu::data {
 namespace {
 
 // The longest segment one request of the wire protocol carries: a photo of some tens of
-// kilobytes then costs one request each way instead of one per smaller piece.
+// kilobytes then goes in one request each way instead of one per smaller piece.
 constexpr unsigned kSegmentBytes = 65535;
 
 } // namespace
@@ -46,9 +46,8 @@ ISC_QUAD writeBlob(Connection& database, Transaction& transaction, const std::ui
     ISC_QUAD id{};
     fb::Ref<Firebird::IBlob> blob(database.attachment()->createBlob(&status, transaction.handle(), &id, 0, nullptr));
     status.check();
-    constexpr std::size_t kSegment = 32768;
-    for (std::size_t done = 0; done < size; done += kSegment) {
-        const auto length = static_cast<unsigned>(std::min(kSegment, size - done));
+    for (std::size_t done = 0; done < size; done += kSegmentBytes) {
+        const auto length = static_cast<unsigned>(std::min<std::size_t>(kSegmentBytes, size - done));
         blob->putSegment(&status, length, bytes + done);
         status.check();
     }
