@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <stdexcept>
 
 namespace vorlu::data {
 namespace {
@@ -163,6 +164,8 @@ void Query::prepare()
 void Query::unprepare()
 {
     close();
+    if (count_ == Count::Pending)
+        count_ = Count::Gone;
     if (handle_->statement) {
         fb::Status status;
         handle_->statement->free(&status);
@@ -312,6 +315,8 @@ void Query::open()
 {
     close();
     prepare();
+    if (count_ == Count::Pending)
+        count_ = Count::Gone; // the statement's count is about to be the result's
     if (fields_.empty())
         throw DataError("O comando SQL não retorna registros");
     auto input = buildInput();
@@ -339,6 +344,7 @@ void Query::execSql()
 {
     close();
     rowsAffected_ = 0;
+    count_ = Count::Known;
     prepare();
     auto input = buildInput();
     fb::Status status;
@@ -362,8 +368,21 @@ void Query::execSql()
                                 input.buffer.empty() ? nullptr : input.buffer.data(),
                                 returnsRow ? handle_->output.get() : nullptr, returnsRow ? output.data() : nullptr);
     status.check();
-    rowsAffected_ = handle_->statement->getAffectedRecords(&status);
-    status.check();
+    count_ = Count::Pending;
+}
+
+std::uint64_t Query::rowsAffected() const
+{
+    if (count_ == Count::Gone)
+        throw std::logic_error("the count of changed rows was read after its statement ran again, changed or ended");
+    if (count_ == Count::Pending) {
+        fb::Status status;
+        const auto rows = handle_->statement->getAffectedRecords(&status);
+        status.check();
+        rowsAffected_ = rows;
+        count_ = Count::Known;
+    }
+    return rowsAffected_;
 }
 
 void Query::next()

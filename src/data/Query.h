@@ -83,8 +83,10 @@ public:
     void open();
     // Runs a statement that returns no rows.
     void execSql();
-    // The rows the last execSql inserted, changed or deleted.
-    std::uint64_t rowsAffected() const { return rowsAffected_; }
+    // The rows the last execSql inserted, changed or deleted. Asking the server costs a round
+    // trip, so it is asked only here: read it before the statement runs again, its text changes
+    // or its transaction ends (reading it later is a programming error, std::logic_error).
+    std::uint64_t rowsAffected() const;
     void close();
 
     bool active() const { return active_; }
@@ -133,7 +135,10 @@ private:
 
     bool active_ = false;
     bool eof_ = true;
-    std::uint64_t rowsAffected_ = 0;
+    enum class Count { Known, Pending, Gone };
+    // Pending: the statement handle still holds the count of its last execution.
+    mutable Count count_ = Count::Known;
+    mutable std::uint64_t rowsAffected_ = 0;
     unsigned messageLength_ = 0;
 };
 

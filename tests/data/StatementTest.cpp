@@ -172,6 +172,23 @@ TEST_F(Statements, ExecutionCountsTheRowsItChanged)
     }
 }
 
+TEST_F(Statements, APreparedStatementRunAgainCountsEachRunOnItsOwn)
+{
+    insertPatients(5);
+    Query other(connection, transaction);
+    query.setSql({"UPDATE PACIENTES SET PAC_NOM__ = 'Z' WHERE PAC_COD__ >= :C"});
+    for (const auto& [from, rows] : {std::pair{4, 2u}, {9, 0u}, {1, 5u}, {5, 1u}}) {
+        SCOPED_TRACE(from);
+        query.paramByName("C").setAsInteger(from);
+        query.execSql();
+        // Work on another statement between the run and the read does not disturb the count.
+        other.setSql({"SELECT COUNT(*) AS N FROM PACIENTES"});
+        other.open();
+        EXPECT_EQ(query.rowsAffected(), rows);
+        EXPECT_EQ(query.rowsAffected(), rows) << "read twice";
+    }
+}
+
 TEST_F(Statements, TextLongerThanItsColumnFailsAtTheServer)
 {
     insertPatients(1);
