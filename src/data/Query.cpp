@@ -371,10 +371,27 @@ void Query::execSql()
     count_ = Count::Pending;
 }
 
+void Query::execImmediate()
+{
+    close();
+    if (sql_.empty())
+        throw DataError("O comando SQL está vazio");
+    if (!params_.empty())
+        throw std::logic_error("execImmediate() of a statement with parameters");
+    rowsAffected_ = 0;
+    count_ = Count::Gone;
+    const std::string text = toWin1252(serverText_);
+    ensureStarted();
+    fb::Status status;
+    database_.attachment()->execute(&status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
+                                    static_cast<unsigned>(database_.dialect()), nullptr, nullptr, nullptr, nullptr);
+    status.check();
+}
+
 std::uint64_t Query::rowsAffected() const
 {
     if (count_ == Count::Gone)
-        throw std::logic_error("the count of changed rows was read after its statement ran again, changed or ended");
+        throw std::logic_error("rowsAffected() read where the count of changed rows is no longer known");
     if (count_ == Count::Pending) {
         fb::Status status;
         const auto rows = handle_->statement->getAffectedRecords(&status);

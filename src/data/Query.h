@@ -83,9 +83,15 @@ public:
     void open();
     // Runs a statement that returns no rows.
     void execSql();
+    // Runs a statement without parameters that returns no rows and is not run again as it
+    // stands: sent in one request, prepared and run at once by the server, and kept nowhere.
+    // Its count of changed rows is not known. Not for statements that start or end a
+    // transaction.
+    void execImmediate();
     // The rows the last execSql inserted, changed or deleted. Asking the server costs a round
     // trip, so it is asked only here: read it before the statement runs again, its text changes
-    // or its transaction ends (reading it later is a programming error, std::logic_error).
+    // or its transaction ends (reading it later, or after execImmediate, is a programming
+    // error: std::logic_error).
     std::uint64_t rowsAffected() const;
     void close();
 

@@ -189,6 +189,29 @@ TEST_F(Statements, APreparedStatementRunAgainCountsEachRunOnItsOwn)
     }
 }
 
+TEST_F(Statements, AStatementRunAtOnceStartsTheTransactionAndEndsWithIt)
+{
+    EXPECT_FALSE(connection.connected());
+    query.setSql({"INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (1, 'ANA')"});
+    query.execImmediate();
+    EXPECT_TRUE(transaction.active());
+    Query reader(connection, transaction);
+    reader.setSql({"SELECT COUNT(*) AS N FROM PACIENTES"});
+    reader.open();
+    EXPECT_EQ(reader.fieldByName("N").asInteger(), 1) << "seen in its own transaction";
+    try {
+        query.execImmediate();
+        FAIL() << "the same key twice";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.hasGdsCode(gds::uniqueKeyViolation)) << error.what();
+    }
+    query.setSql({"DELETE FROM PACIENTES WHERE PAC_COD__ = 2"});
+    EXPECT_NO_THROW(query.execImmediate()) << "a delete of no row is no error";
+    transaction.rollback();
+    reader.open();
+    EXPECT_EQ(reader.fieldByName("N").asInteger(), 0) << "rolled back with the transaction";
+}
+
 TEST_F(Statements, TextLongerThanItsColumnFailsAtTheServer)
 {
     insertPatients(1);

@@ -87,7 +87,7 @@ std::int32_t PatientStore::insertStub()
     const auto code = static_cast<std::int32_t>(next);
 
     runAuxiliary(stubInsertStatement(code));
-    qryAuxiliar.execSql();
+    qryAuxiliar.execImmediate();
     return code;
 }
 
@@ -134,7 +134,7 @@ bool PatientStore::hasConsultations(std::string_view codeText)
 void PatientStore::remove(std::string_view codeText)
 {
     runAuxiliary(deleteStatement(codeText));
-    qryAuxiliar.execSql();
+    qryAuxiliar.execImmediate();
     transaction_.commit();
 }
 
