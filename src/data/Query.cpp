@@ -35,6 +35,10 @@ struct Query::Handle {
     fb::Ref<Firebird::IMessageMetadata> output;
     Cursor cursor;
     unsigned statementType = 0;
+    // The result of openOneRow: that row, instead of the cursor's.
+    bool holdsRow = false;
+    bool rowFound = false;
+    std::vector<std::uint8_t> row;
 };
 
 struct Query::InputMessage {
@@ -340,6 +344,81 @@ void Query::open()
         afterOpen();
 }
 
+namespace {
+
+// The type and length a declared column is read as.
+std::pair<unsigned, unsigned> declaredType(const FieldDef& column)
+{
+    switch (column.type) {
+    case FieldType::SmallInt: return {SQL_SHORT, sizeof(ISC_SHORT)};
+    case FieldType::Integer: return {SQL_LONG, sizeof(ISC_LONG)};
+    case FieldType::LargeInt: return {SQL_INT64, sizeof(ISC_INT64)};
+    case FieldType::Float: return {SQL_DOUBLE, sizeof(double)};
+    case FieldType::Date: return {SQL_TYPE_DATE, sizeof(ISC_DATE)};
+    case FieldType::Time: return {SQL_TYPE_TIME, sizeof(ISC_TIME)};
+    case FieldType::DateTime: return {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)};
+    default: throw std::logic_error("openOneRow() cannot declare the column " + column.name);
+    }
+}
+
+} // namespace
+
+void Query::openOneRow(const std::vector<FieldDef>& columns)
+{
+    close();
+    if (sql_.empty())
+        throw DataError("O comando SQL está vazio");
+    if (!params_.empty())
+        throw std::logic_error("openOneRow() of a statement with parameters");
+    fb::Status status;
+    fb::Ref<Firebird::IMetadataBuilder> builder(
+        fb::master()->getMetadataBuilder(&status, static_cast<unsigned>(columns.size())));
+    status.check();
+    for (unsigned i = 0; i < columns.size(); ++i) {
+        const auto [type, length] = declaredType(columns[i]);
+        builder->setType(&status, i, type | 1u); // nullable
+        builder->setLength(&status, i, length);
+        builder->setScale(&status, i, 0);
+        status.check();
+    }
+    fb::Ref<Firebird::IMessageMetadata> meta(builder->getMetadata(&status));
+    status.check();
+    std::vector<std::unique_ptr<Field>> fields;
+    for (unsigned i = 0; i < columns.size(); ++i) {
+        fields.push_back(std::unique_ptr<Field>(new Field(*this, meta.get(), i)));
+        fields.back()->name_ = columns[i].name;
+    }
+    std::vector<std::uint8_t> row(meta->getMessageLength(&status));
+    status.check();
+
+    const std::string text = toWin1252(serverText_);
+    ensureStarted();
+    database_.attachment()->execute(&status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
+                                    static_cast<unsigned>(database_.dialect()), nullptr, nullptr, meta.get(),
+                                    row.data());
+    // No row is reported as the end of the statement's stream.
+    const std::intptr_t* errors = status.get()->getErrors();
+    const bool noRow = status.failed() && errors[0] == isc_arg_gds && errors[1] == isc_stream_eof;
+    if (!noRow)
+        status.check();
+
+    fields_ = std::move(fields);
+    messageLength_ = static_cast<unsigned>(row.size());
+    handle_->row = std::move(row);
+    handle_->holdsRow = true;
+    handle_->rowFound = !noRow;
+    active_ = true;
+    eof_ = false;
+    try {
+        checkFieldDefs();
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (afterOpen)
+        afterOpen();
+}
+
 void Query::execSql()
 {
     close();
@@ -407,24 +486,38 @@ void Query::next()
     if (!active_ || eof_)
         return;
     // The last row stays current when there is no more.
-    if (!handle_->cursor.fetchRow())
+    if (handle_->holdsRow || !handle_->cursor.fetchRow())
         eof_ = true;
 }
 
 void Query::close()
 {
     handle_->cursor.close();
+    handle_->holdsRow = false;
+    handle_->rowFound = false;
     active_ = false;
     eof_ = true;
 }
 
-bool Query::isEmpty() const { return !active_ || handle_->cursor.fetched() == 0; }
+bool Query::isEmpty() const { return recordCount() == 0; }
 
 bool Query::eof() const { return !active_ || eof_; }
 
-std::uint64_t Query::recordCount() const { return handle_->cursor.fetched(); }
+std::uint64_t Query::recordCount() const
+{
+    if (!active_)
+        return 0;
+    return handle_->holdsRow ? (handle_->rowFound ? 1 : 0) : handle_->cursor.fetched();
+}
 
-const std::uint8_t* Query::currentRow() const { return active_ ? handle_->cursor.currentRow() : nullptr; }
+const std::uint8_t* Query::currentRow() const
+{
+    if (!active_)
+        return nullptr;
+    if (handle_->holdsRow)
+        return handle_->rowFound ? handle_->row.data() : nullptr;
+    return handle_->cursor.currentRow();
+}
 
 Field* Query::findField(std::string_view name)
 {

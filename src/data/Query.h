@@ -81,6 +81,11 @@ public:
 
     // Runs a statement that returns rows and stands on the first row.
     void open();
+    // Runs a statement without parameters that returns at most one row (more is the server's
+    // error), in one request, and stands on that row. Its fields are `columns`, in the
+    // statement's order, the server converting each value to the declared kind; nothing of the
+    // statement stays prepared. Kinds: SmallInt, Integer, LargeInt, Float, Date, Time, DateTime.
+    void openOneRow(const std::vector<FieldDef>& columns);
     // Runs a statement that returns no rows.
     void execSql();
     // Runs a statement without parameters that returns no rows and is not run again as it

@@ -212,6 +212,54 @@ TEST_F(Statements, AStatementRunAtOnceStartsTheTransactionAndEndsWithIt)
     EXPECT_EQ(reader.fieldByName("N").asInteger(), 0) << "rolled back with the transaction";
 }
 
+TEST_F(Statements, AOneRowStatementReadsItsDeclaredColumns)
+{
+    insertPatients(3);
+    query.setSql({"SELECT MAX(PAC_COD__) AS CODIGO, CAST('2024-03-01 12:00' AS TIMESTAMP) AS QUANDO,",
+                  "CAST(NULL AS INTEGER) AS NADA FROM PACIENTES"});
+    bool afterOpenRan = false;
+    query.afterOpen = [&] { afterOpenRan = true; };
+    query.openOneRow({{"CODIGO", FieldType::Integer}, {"QUANDO", FieldType::DateTime}, {"NADA", FieldType::Integer}});
+    EXPECT_TRUE(afterOpenRan);
+    EXPECT_TRUE(query.active());
+    EXPECT_FALSE(query.isEmpty());
+    EXPECT_FALSE(query.eof());
+    EXPECT_EQ(query.recordCount(), 1u);
+    EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 3);
+    EXPECT_EQ(query.fieldByName("codigo").type(), FieldType::Integer);
+    EXPECT_DOUBLE_EQ(query.fieldByName("QUANDO").asDateTime(), 45352.5);
+    EXPECT_TRUE(query.fieldByName("NADA").isNull());
+    query.next();
+    EXPECT_TRUE(query.eof());
+    EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 3) << "the row stays current at the end";
+
+    struct Case {
+        const char* sql;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES WHERE PAC_COD__ > 9", false}, // one row, NULL
+        {"SELECT PAC_COD__ AS CODIGO FROM PACIENTES WHERE PAC_COD__ > 9", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        query.setSql({c.sql});
+        query.openOneRow({{"CODIGO", FieldType::Integer}});
+        EXPECT_TRUE(query.active());
+        EXPECT_EQ(query.isEmpty(), c.empty);
+        EXPECT_TRUE(query.fieldByName("CODIGO").isNull());
+        EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 0);
+    }
+    query.close();
+    EXPECT_TRUE(query.isEmpty());
+    EXPECT_TRUE(query.fieldByName("CODIGO").isNull()) << "a closed result reads as NULL";
+
+    query.setSql({"SELECT PAC_COD__ AS CODIGO FROM PACIENTES"});
+    EXPECT_THROW(query.openOneRow({{"CODIGO", FieldType::Integer}}), DatabaseError) << "more than one row";
+    EXPECT_FALSE(query.active());
+    EXPECT_TRUE(transaction.active());
+}
+
 TEST_F(Statements, TextLongerThanItsColumnFailsAtTheServer)
 {
     insertPatients(1);
