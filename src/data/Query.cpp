@@ -6,6 +6,7 @@
 #include "FirebirdApi.h"
 #include "MessageBytes.h"
 #include "ParamLexer.h"
+#include "StatementCache.h"
 #include "Transaction.h"
 #include "Win1252.h"
 
@@ -24,6 +25,21 @@ bool sameName(std::string_view a, std::string_view b)
            });
 }
 
+// Whether the statement's first word makes it a plain change of rows; anything else may
+// change the schema.
+bool changesRowsOnly(std::string_view text)
+{
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return false;
+    const auto end = text.find_first_of(" \t\r\n(", start);
+    const std::string_view word = text.substr(start, end == std::string_view::npos ? end : end - start);
+    for (const std::string_view dml : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+        if (sameName(word, dml))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -35,6 +51,10 @@ struct Query::Handle {
     fb::Ref<Firebird::IMessageMetadata> output;
     Cursor cursor;
     unsigned statementType = 0;
+    // What the statement is kept under in the connection's cache when the query lets it go.
+    std::string preparedText;
+    int preparedDialect = 0;
+    std::uint64_t cacheGeneration = 0;
     // The result of openOneRow: that row, instead of the cursor's.
     bool holdsRow = false;
     bool rowFound = false;
@@ -145,23 +165,41 @@ void Query::prepare()
     if (sql_.empty())
         throw DataError("O comando SQL está vazio");
     // Spliced text travels in the database's single-byte encoding like any parameter.
-    const std::string text = toWin1252(serverText_);
+    std::string text = toWin1252(serverText_);
     ensureStarted();
+    StatementCache& cache = database_.statements();
+    const int dialect = database_.dialect();
+    PreparedStatement prepared;
+    if (auto kept = cache.take(text, dialect)) {
+        prepared = std::move(*kept);
+    } else {
+        fb::Status status;
+        prepared.statement.reset(database_.attachment()->prepare(
+            &status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
+            static_cast<unsigned>(dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        status.check();
+        prepared.type = prepared.statement->getType(&status);
+        prepared.input.reset(prepared.statement->getInputMetadata(&status));
+        prepared.output.reset(prepared.statement->getOutputMetadata(&status));
+        status.check();
+        // Statements prepared before a change of the schema must not be run after it.
+        if (prepared.type == isc_info_sql_stmt_ddl)
+            cache.clear();
+    }
     fb::Status status;
-    fb::Ref<Firebird::IStatement> statement(database_.attachment()->prepare(
-        &status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
-        static_cast<unsigned>(database_.dialect()), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    const unsigned inputCount = prepared.input->getCount(&status);
     status.check();
-    const unsigned type = statement->getType(&status);
-    fb::Ref<Firebird::IMessageMetadata> input(statement->getInputMetadata(&status));
-    fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
-    status.check();
-    if (input->getCount(&status) != paramPositions_.size())
+    if (inputCount != paramPositions_.size()) {
+        freeStatement(prepared);
         throw DataError("O número de parâmetros do comando SQL não confere");
-    handle_->statementType = type;
-    handle_->input = std::move(input);
-    handle_->output = std::move(output);
-    handle_->statement = std::move(statement);
+    }
+    handle_->statementType = prepared.type;
+    handle_->input = std::move(prepared.input);
+    handle_->output = std::move(prepared.output);
+    handle_->statement = std::move(prepared.statement);
+    handle_->preparedText = std::move(text);
+    handle_->preparedDialect = dialect;
+    handle_->cacheGeneration = cache.generation();
     buildFields();
 }
 
@@ -170,15 +208,20 @@ void Query::unprepare()
     close();
     if (count_ == Count::Pending)
         count_ = Count::Gone;
-    if (handle_->statement) {
-        fb::Status status;
-        handle_->statement->free(&status);
-        if (!status.failed())
-            handle_->statement.release();
-        handle_->statement.reset();
-    }
-    handle_->input.reset();
-    handle_->output.reset();
+    PreparedStatement prepared;
+    prepared.statement = std::move(handle_->statement);
+    prepared.input = std::move(handle_->input);
+    prepared.output = std::move(handle_->output);
+    prepared.type = handle_->statementType;
+    if (!prepared.statement)
+        return;
+    // Kept for the next prepare of the same text, unless it changes the schema (run once) or
+    // its attachment is gone.
+    if (database_.connected() && prepared.type != isc_info_sql_stmt_ddl)
+        database_.statements().keep(std::move(handle_->preparedText), handle_->preparedDialect,
+                                    handle_->cacheGeneration, std::move(prepared));
+    else
+        freeStatement(prepared);
 }
 
 void Query::buildFields()
@@ -461,6 +504,9 @@ void Query::execImmediate()
     count_ = Count::Gone;
     const std::string text = toWin1252(serverText_);
     ensureStarted();
+    // Statements prepared before a change of the schema must not be run after it.
+    if (!changesRowsOnly(text))
+        database_.statements().clear();
     fb::Status status;
     database_.attachment()->execute(&status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
                                     static_cast<unsigned>(database_.dialect()), nullptr, nullptr, nullptr, nullptr);

@@ -63,8 +63,9 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    // Changing the text closes the query, frees its prepared statement and reads the
-    // parameter names again.
+    // Changing the text closes the query, unprepares it and reads the parameter names again.
+    // An unprepared statement stays on the server, kept by the connection: preparing the same
+    // text again on it takes no request.
     const std::vector<std::string>& sql() const { return sql_; }
     void clearSql();
     void addSql(std::string_view line);

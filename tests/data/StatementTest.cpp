@@ -260,6 +260,33 @@ TEST_F(Statements, AOneRowStatementReadsItsDeclaredColumns)
     EXPECT_TRUE(transaction.active());
 }
 
+TEST_F(Statements, ATableReadBeforeACommitCanBeChangedAndDroppedAfterIt)
+{
+    query.setSql({"CREATE TABLE RASCUNHO (A INTEGER)"});
+    query.execSql();
+    transaction.commit();
+    Query reader(connection, transaction);
+    reader.setSql({"SELECT * FROM RASCUNHO"});
+    reader.open();
+    transaction.commit();
+    query.setSql({"ALTER TABLE RASCUNHO ADD B INTEGER"});
+    EXPECT_NO_THROW(query.execSql());
+    transaction.commit();
+    reader.open();
+    EXPECT_NE(reader.findField("B"), nullptr) << "the new column is read";
+    transaction.commit();
+    // The same, run at once.
+    query.setSql({"  alter TABLE RASCUNHO ADD C INTEGER"});
+    EXPECT_NO_THROW(query.execImmediate());
+    transaction.commit();
+    reader.open();
+    EXPECT_NE(reader.findField("C"), nullptr) << "the new column is read";
+    transaction.commit();
+    query.setSql({"DROP TABLE RASCUNHO"});
+    EXPECT_NO_THROW(query.execImmediate());
+    transaction.commit();
+}
+
 TEST_F(Statements, TextLongerThanItsColumnFailsAtTheServer)
 {
     insertPatients(1);
