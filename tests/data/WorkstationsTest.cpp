@@ -129,6 +129,22 @@ TEST_F(TwoWorkstations, BlobsOfAnyLengthCrossTheWireByteForByte)
     }
 }
 
+TEST_F(TwoWorkstations, AOneRowStatementTellsNoRowFromARowOfNull)
+{
+    struct Case {
+        const char* sql;
+        bool empty;
+    };
+    for (const Case& c : {Case{"SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES", false},
+                          Case{"SELECT PAC_COD__ AS CODIGO FROM PACIENTES", true}}) {
+        SCOPED_TRACE(c.sql);
+        first->query.setSql({c.sql});
+        first->query.openOneRow({{"CODIGO", FieldType::Integer}});
+        EXPECT_EQ(first->query.isEmpty(), c.empty);
+        EXPECT_TRUE(first->query.fieldByName("CODIGO").isNull());
+    }
+}
+
 TEST(VanishingServer, AFailedCommitLeavesTheTransactionActiveAndTheCommittedDataIntact)
 {
     VORLU_REQUIRE_TEST_SERVER();
