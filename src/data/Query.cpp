@@ -451,7 +451,7 @@ void Query::openOneRow(const std::vector<FieldDef>& columns)
     handle_->holdsRow = true;
     handle_->rowFound = !noRow;
     active_ = true;
-    eof_ = false;
+    eof_ = noRow;
     try {
         checkFieldDefs();
     } catch (...) {

@@ -247,6 +247,7 @@ TEST_F(Statements, AOneRowStatementReadsItsDeclaredColumns)
         query.openOneRow({{"CODIGO", FieldType::Integer}});
         EXPECT_TRUE(query.active());
         EXPECT_EQ(query.isEmpty(), c.empty);
+        EXPECT_EQ(query.eof(), c.empty);
         EXPECT_TRUE(query.fieldByName("CODIGO").isNull());
         EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 0);
     }
