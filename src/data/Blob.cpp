@@ -6,6 +6,13 @@
 #include <algorithm>
 
 namespace vorlu::data {
+namespace {
+
+// The longest segment one request of the wire protocol carries: a photo of some tens of
+// kilobytes then goes in one request each way instead of one per smaller piece.
+constexpr unsigned kSegmentBytes = 65535;
+
+} // namespace
 
 std::string readBlob(Connection& database, Transaction& transaction, ISC_QUAD id)
 {
@@ -13,14 +20,15 @@ std::string readBlob(Connection& database, Transaction& transaction, ISC_QUAD id
     fb::Ref<Firebird::IBlob> blob(database.attachment()->openBlob(&status, transaction.handle(), &id, 0, nullptr));
     status.check();
     std::string bytes;
-    char segment[32768];
     for (;;) {
+        const std::size_t done = bytes.size();
+        bytes.resize(done + kSegmentBytes);
         unsigned length = 0;
-        const int result = blob->getSegment(&status, sizeof segment, segment, &length);
-        if (result == Firebird::IStatus::RESULT_OK || result == Firebird::IStatus::RESULT_SEGMENT) {
-            bytes.append(segment, length);
+        const int result = blob->getSegment(&status, kSegmentBytes, bytes.data() + done, &length);
+        const bool read = result == Firebird::IStatus::RESULT_OK || result == Firebird::IStatus::RESULT_SEGMENT;
+        bytes.resize(done + (read ? length : 0));
+        if (read)
             continue;
-        }
         if (result == Firebird::IStatus::RESULT_NO_DATA)
             break;
         status.check();
@@ -38,9 +46,8 @@ ISC_QUAD writeBlob(Connection& database, Transaction& transaction, const std::ui
     ISC_QUAD id{};
     fb::Ref<Firebird::IBlob> blob(database.attachment()->createBlob(&status, transaction.handle(), &id, 0, nullptr));
     status.check();
-    constexpr std::size_t kSegment = 32768;
-    for (std::size_t done = 0; done < size; done += kSegment) {
-        const auto length = static_cast<unsigned>(std::min(kSegment, size - done));
+    for (std::size_t done = 0; done < size; done += kSegmentBytes) {
+        const auto length = static_cast<unsigned>(std::min<std::size_t>(kSegmentBytes, size - done));
         blob->putSegment(&status, length, bytes + done);
         status.check();
     }

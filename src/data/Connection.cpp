@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "FirebirdApi.h"
+#include "StatementCache.h"
 #include "Transaction.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ int readDialect(Firebird::IAttachment* attachment)
 
 struct Connection::Handle {
     fb::Ref<Firebird::IAttachment> attachment;
+    // After the attachment: its statements go before the attachment they were prepared on.
+    StatementCache statements;
 };
 
 Connection::Connection() : handle_(std::make_unique<Handle>()) {}
@@ -109,6 +112,7 @@ void Connection::close()
         return;
     for (Transaction* transaction : transactions_)
         transaction->rollbackForClose();
+    handle_->statements.clear();
     fb::Status status;
     handle_->attachment->detach(&status);
     if (!status.failed())
@@ -118,6 +122,8 @@ void Connection::close()
 }
 
 Firebird::IAttachment* Connection::attachment() const { return handle_->attachment.get(); }
+
+StatementCache& Connection::statements() const { return handle_->statements; }
 
 void Connection::createDatabase(const std::string& location, int dialect, int pageSize)
 {

@@ -12,6 +12,7 @@ class IAttachment;
 namespace vorlu::data {
 
 class Transaction;
+class StatementCache;
 
 // The database connection (BancoDeDados, and the location dialog's BD). It always attaches
 // with the program's fixed credentials, no character set and no role, and never asks for a
@@ -59,6 +60,9 @@ public:
 
 private:
     friend class Transaction;
+    friend class Query;
+    // The statements prepared on this attachment that no query holds; emptied when it closes.
+    StatementCache& statements() const;
     void addTransaction(Transaction* transaction);
     void removeTransaction(Transaction* transaction);
 

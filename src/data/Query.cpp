@@ -6,12 +6,14 @@
 #include "FirebirdApi.h"
 #include "MessageBytes.h"
 #include "ParamLexer.h"
+#include "StatementCache.h"
 #include "Transaction.h"
 #include "Win1252.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <stdexcept>
 
 namespace vorlu::data {
 namespace {
@@ -21,6 +23,21 @@ bool sameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
+}
+
+// Whether the statement's first word makes it a plain change of rows; anything else may
+// change the schema.
+bool changesRowsOnly(std::string_view text)
+{
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return false;
+    const auto end = text.find_first_of(" \t\r\n(", start);
+    const std::string_view word = text.substr(start, end == std::string_view::npos ? end : end - start);
+    for (const std::string_view dml : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+        if (sameName(word, dml))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -34,6 +51,14 @@ struct Query::Handle {
     fb::Ref<Firebird::IMessageMetadata> output;
     Cursor cursor;
     unsigned statementType = 0;
+    // What the statement is kept under in the connection's cache when the query lets it go.
+    std::string preparedText;
+    int preparedDialect = 0;
+    std::uint64_t cacheGeneration = 0;
+    // The result of openOneRow: that row, instead of the cursor's.
+    bool holdsRow = false;
+    bool rowFound = false;
+    std::vector<std::uint8_t> row;
 };
 
 struct Query::InputMessage {
@@ -140,38 +165,63 @@ void Query::prepare()
     if (sql_.empty())
         throw DataError("O comando SQL está vazio");
     // Spliced text travels in the database's single-byte encoding like any parameter.
-    const std::string text = toWin1252(serverText_);
+    std::string text = toWin1252(serverText_);
     ensureStarted();
+    StatementCache& cache = database_.statements();
+    const int dialect = database_.dialect();
+    PreparedStatement prepared;
+    if (auto kept = cache.take(text, dialect)) {
+        prepared = std::move(*kept);
+    } else {
+        fb::Status status;
+        prepared.statement.reset(database_.attachment()->prepare(
+            &status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
+            static_cast<unsigned>(dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        status.check();
+        prepared.type = prepared.statement->getType(&status);
+        prepared.input.reset(prepared.statement->getInputMetadata(&status));
+        prepared.output.reset(prepared.statement->getOutputMetadata(&status));
+        status.check();
+        // Statements prepared before a change of the schema must not be run after it.
+        if (prepared.type == isc_info_sql_stmt_ddl)
+            cache.clear();
+    }
     fb::Status status;
-    fb::Ref<Firebird::IStatement> statement(database_.attachment()->prepare(
-        &status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
-        static_cast<unsigned>(database_.dialect()), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    const unsigned inputCount = prepared.input->getCount(&status);
     status.check();
-    const unsigned type = statement->getType(&status);
-    fb::Ref<Firebird::IMessageMetadata> input(statement->getInputMetadata(&status));
-    fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
-    status.check();
-    if (input->getCount(&status) != paramPositions_.size())
+    if (inputCount != paramPositions_.size()) {
+        freeStatement(prepared);
         throw DataError("O número de parâmetros do comando SQL não confere");
-    handle_->statementType = type;
-    handle_->input = std::move(input);
-    handle_->output = std::move(output);
-    handle_->statement = std::move(statement);
+    }
+    handle_->statementType = prepared.type;
+    handle_->input = std::move(prepared.input);
+    handle_->output = std::move(prepared.output);
+    handle_->statement = std::move(prepared.statement);
+    handle_->preparedText = std::move(text);
+    handle_->preparedDialect = dialect;
+    handle_->cacheGeneration = cache.generation();
     buildFields();
 }
 
 void Query::unprepare()
 {
     close();
-    if (handle_->statement) {
-        fb::Status status;
-        handle_->statement->free(&status);
-        if (!status.failed())
-            handle_->statement.release();
-        handle_->statement.reset();
-    }
-    handle_->input.reset();
-    handle_->output.reset();
+    if (count_ == Count::Pending)
+        count_ = Count::Gone;
+    PreparedStatement prepared;
+    prepared.statement = std::move(handle_->statement);
+    prepared.input = std::move(handle_->input);
+    prepared.output = std::move(handle_->output);
+    prepared.type = handle_->statementType;
+    if (!prepared.statement)
+        return;
+    // Kept for the next prepare of the same text, unless it changes the schema (run once) or
+    // its attachment is gone.
+    if (database_.connected() && prepared.type != isc_info_sql_stmt_ddl)
+        database_.statements().keep(std::move(handle_->preparedText), handle_->preparedDialect,
+                                    handle_->cacheGeneration, std::move(prepared));
+    else
+        freeStatement(prepared);
 }
 
 void Query::buildFields()
@@ -312,6 +362,8 @@ void Query::open()
 {
     close();
     prepare();
+    if (count_ == Count::Pending)
+        count_ = Count::Gone; // the statement's count is about to be the result's
     if (fields_.empty())
         throw DataError("O comando SQL não retorna registros");
     auto input = buildInput();
@@ -335,10 +387,86 @@ void Query::open()
         afterOpen();
 }
 
+namespace {
+
+// The type and length a declared column is read as.
+std::pair<unsigned, unsigned> declaredType(const FieldDef& column)
+{
+    switch (column.type) {
+    case FieldType::SmallInt: return {SQL_SHORT, sizeof(ISC_SHORT)};
+    case FieldType::Integer: return {SQL_LONG, sizeof(ISC_LONG)};
+    case FieldType::LargeInt: return {SQL_INT64, sizeof(ISC_INT64)};
+    case FieldType::Float: return {SQL_DOUBLE, sizeof(double)};
+    case FieldType::Date: return {SQL_TYPE_DATE, sizeof(ISC_DATE)};
+    case FieldType::Time: return {SQL_TYPE_TIME, sizeof(ISC_TIME)};
+    case FieldType::DateTime: return {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)};
+    default: throw std::logic_error("openOneRow() cannot declare the column " + column.name);
+    }
+}
+
+} // namespace
+
+void Query::openOneRow(const std::vector<FieldDef>& columns)
+{
+    close();
+    if (sql_.empty())
+        throw DataError("O comando SQL está vazio");
+    if (!params_.empty())
+        throw std::logic_error("openOneRow() of a statement with parameters");
+    fb::Status status;
+    fb::Ref<Firebird::IMetadataBuilder> builder(
+        fb::master()->getMetadataBuilder(&status, static_cast<unsigned>(columns.size())));
+    status.check();
+    for (unsigned i = 0; i < columns.size(); ++i) {
+        const auto [type, length] = declaredType(columns[i]);
+        builder->setType(&status, i, type | 1u); // nullable
+        builder->setLength(&status, i, length);
+        builder->setScale(&status, i, 0);
+        status.check();
+    }
+    fb::Ref<Firebird::IMessageMetadata> meta(builder->getMetadata(&status));
+    status.check();
+    std::vector<std::unique_ptr<Field>> fields;
+    for (unsigned i = 0; i < columns.size(); ++i) {
+        fields.push_back(std::unique_ptr<Field>(new Field(*this, meta.get(), i)));
+        fields.back()->name_ = columns[i].name;
+    }
+    std::vector<std::uint8_t> row(meta->getMessageLength(&status));
+    status.check();
+
+    const std::string text = toWin1252(serverText_);
+    ensureStarted();
+    database_.attachment()->execute(&status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
+                                    static_cast<unsigned>(database_.dialect()), nullptr, nullptr, meta.get(),
+                                    row.data());
+    // No row is reported as the end of the statement's stream.
+    const std::intptr_t* errors = status.get()->getErrors();
+    const bool noRow = status.failed() && errors[0] == isc_arg_gds && errors[1] == isc_stream_eof;
+    if (!noRow)
+        status.check();
+
+    fields_ = std::move(fields);
+    messageLength_ = static_cast<unsigned>(row.size());
+    handle_->row = std::move(row);
+    handle_->holdsRow = true;
+    handle_->rowFound = !noRow;
+    active_ = true;
+    eof_ = noRow;
+    try {
+        checkFieldDefs();
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (afterOpen)
+        afterOpen();
+}
+
 void Query::execSql()
 {
     close();
     rowsAffected_ = 0;
+    count_ = Count::Known;
     prepare();
     auto input = buildInput();
     fb::Status status;
@@ -362,8 +490,41 @@ void Query::execSql()
                                 input.buffer.empty() ? nullptr : input.buffer.data(),
                                 returnsRow ? handle_->output.get() : nullptr, returnsRow ? output.data() : nullptr);
     status.check();
-    rowsAffected_ = handle_->statement->getAffectedRecords(&status);
+    count_ = Count::Pending;
+}
+
+void Query::execImmediate()
+{
+    close();
+    if (sql_.empty())
+        throw DataError("O comando SQL está vazio");
+    if (!params_.empty())
+        throw std::logic_error("execImmediate() of a statement with parameters");
+    rowsAffected_ = 0;
+    count_ = Count::Gone;
+    const std::string text = toWin1252(serverText_);
+    ensureStarted();
+    // Statements prepared before a change of the schema must not be run after it.
+    if (!changesRowsOnly(text))
+        database_.statements().clear();
+    fb::Status status;
+    database_.attachment()->execute(&status, transaction_.handle(), static_cast<unsigned>(text.size()), text.c_str(),
+                                    static_cast<unsigned>(database_.dialect()), nullptr, nullptr, nullptr, nullptr);
     status.check();
+}
+
+std::uint64_t Query::rowsAffected() const
+{
+    if (count_ == Count::Gone)
+        throw std::logic_error("rowsAffected() read where the count of changed rows is no longer known");
+    if (count_ == Count::Pending) {
+        fb::Status status;
+        const auto rows = handle_->statement->getAffectedRecords(&status);
+        status.check();
+        rowsAffected_ = rows;
+        count_ = Count::Known;
+    }
+    return rowsAffected_;
 }
 
 void Query::next()
@@ -371,24 +532,38 @@ void Query::next()
     if (!active_ || eof_)
         return;
     // The last row stays current when there is no more.
-    if (!handle_->cursor.fetchRow())
+    if (handle_->holdsRow || !handle_->cursor.fetchRow())
         eof_ = true;
 }
 
 void Query::close()
 {
     handle_->cursor.close();
+    handle_->holdsRow = false;
+    handle_->rowFound = false;
     active_ = false;
     eof_ = true;
 }
 
-bool Query::isEmpty() const { return !active_ || handle_->cursor.fetched() == 0; }
+bool Query::isEmpty() const { return recordCount() == 0; }
 
 bool Query::eof() const { return !active_ || eof_; }
 
-std::uint64_t Query::recordCount() const { return handle_->cursor.fetched(); }
+std::uint64_t Query::recordCount() const
+{
+    if (!active_)
+        return 0;
+    return handle_->holdsRow ? (handle_->rowFound ? 1 : 0) : handle_->cursor.fetched();
+}
 
-const std::uint8_t* Query::currentRow() const { return active_ ? handle_->cursor.currentRow() : nullptr; }
+const std::uint8_t* Query::currentRow() const
+{
+    if (!active_)
+        return nullptr;
+    if (handle_->holdsRow)
+        return handle_->rowFound ? handle_->row.data() : nullptr;
+    return handle_->cursor.currentRow();
+}
 
 Field* Query::findField(std::string_view name)
 {

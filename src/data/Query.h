@@ -63,8 +63,9 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    // Changing the text closes the query, frees its prepared statement and reads the
-    // parameter names again.
+    // Changing the text closes the query, unprepares it and reads the parameter names again.
+    // An unprepared statement stays on the server, kept by the connection: preparing the same
+    // text again on it takes no request.
     const std::vector<std::string>& sql() const { return sql_; }
     void clearSql();
     void addSql(std::string_view line);
@@ -81,10 +82,23 @@ public:
 
     // Runs a statement that returns rows and stands on the first row.
     void open();
+    // Runs a statement without parameters that returns at most one row (more is the server's
+    // error), in one request, and stands on that row. Its fields are `columns`, in the
+    // statement's order, the server converting each value to the declared kind; nothing of the
+    // statement stays prepared. Kinds: SmallInt, Integer, LargeInt, Float, Date, Time, DateTime.
+    void openOneRow(const std::vector<FieldDef>& columns);
     // Runs a statement that returns no rows.
     void execSql();
-    // The rows the last execSql inserted, changed or deleted.
-    std::uint64_t rowsAffected() const { return rowsAffected_; }
+    // Runs a statement without parameters that returns no rows and is not run again as it
+    // stands: sent in one request, prepared and run at once by the server, and kept nowhere.
+    // Its count of changed rows is not known. Not for statements that start or end a
+    // transaction.
+    void execImmediate();
+    // The rows the last execSql inserted, changed or deleted. Asking the server costs a round
+    // trip, so it is asked only here: read it before the statement runs again, its text changes
+    // or its transaction ends (reading it later, or after execImmediate, is a programming
+    // error: std::logic_error).
+    std::uint64_t rowsAffected() const;
     void close();
 
     bool active() const { return active_; }
@@ -133,7 +147,10 @@ private:
 
     bool active_ = false;
     bool eof_ = true;
-    std::uint64_t rowsAffected_ = 0;
+    enum class Count { Known, Pending, Gone };
+    // Pending: the statement handle still holds the count of its last execution.
+    mutable Count count_ = Count::Known;
+    mutable std::uint64_t rowsAffected_ = 0;
     unsigned messageLength_ = 0;
 };
 

@@ -9,7 +9,7 @@ DateTime readServerClock(Query& query)
     query.close();
     query.clearSql();
     query.addSql(kServerClockStatement);
-    query.open();
+    query.openOneRow({{"DATA_ATUAL", FieldType::DateTime}});
     return query.fieldByName("DATA_ATUAL").asDateTime();
 }
 

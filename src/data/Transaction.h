@@ -28,8 +28,9 @@ public:
 
     // Starts the transaction, connecting first if needed. Statements do this on their own.
     void start();
-    // Both close every open result and free every prepared statement on the transaction first,
-    // then end it. A failing commit or rollback leaves the transaction active.
+    // Both close every open result and unprepare every statement on the transaction first (the
+    // connection keeps the server's statement for the next prepare of the same text), then end
+    // it. A failing commit or rollback leaves the transaction active.
     void commit();
     void rollback();
 

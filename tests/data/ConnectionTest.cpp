@@ -111,7 +111,9 @@ TEST(ConnectionOpen, DialectOneDatabaseIsAcceptedAndWorkedInDialectOne)
     query.paramByName("PAC_COD__").setAsInteger(1);
     query.open();
     EXPECT_EQ(query.fieldByName("PAC_NOM__").asString(), "ANA");
-    EXPECT_GT(query.fieldByName("PAC_INC__").asDateTime(), 40000); // the inclusion default
+    const DateTime included = query.fieldByName("PAC_INC__").asDateTime();
+    EXPECT_GT(included, 40000); // the inclusion default
+    EXPECT_NEAR(readServerClock(query), included, 1.0) << "the server's clock, today";
 }
 
 TEST(ImplicitStart, FirstStatementConnectsAndStartsTheTransaction)

@@ -172,6 +172,122 @@ TEST_F(Statements, ExecutionCountsTheRowsItChanged)
     }
 }
 
+TEST_F(Statements, APreparedStatementRunAgainCountsEachRunOnItsOwn)
+{
+    insertPatients(5);
+    Query other(connection, transaction);
+    query.setSql({"UPDATE PACIENTES SET PAC_NOM__ = 'Z' WHERE PAC_COD__ >= :C"});
+    for (const auto& [from, rows] : {std::pair{4, 2u}, {9, 0u}, {1, 5u}, {5, 1u}}) {
+        SCOPED_TRACE(from);
+        query.paramByName("C").setAsInteger(from);
+        query.execSql();
+        // Work on another statement between the run and the read does not disturb the count.
+        other.setSql({"SELECT COUNT(*) AS N FROM PACIENTES"});
+        other.open();
+        EXPECT_EQ(query.rowsAffected(), rows);
+        EXPECT_EQ(query.rowsAffected(), rows) << "read twice";
+    }
+}
+
+TEST_F(Statements, AStatementRunAtOnceStartsTheTransactionAndEndsWithIt)
+{
+    EXPECT_FALSE(connection.connected());
+    query.setSql({"INSERT INTO PACIENTES (PAC_COD__, PAC_NOM__) VALUES (1, 'ANA')"});
+    query.execImmediate();
+    EXPECT_TRUE(transaction.active());
+    Query reader(connection, transaction);
+    reader.setSql({"SELECT COUNT(*) AS N FROM PACIENTES"});
+    reader.open();
+    EXPECT_EQ(reader.fieldByName("N").asInteger(), 1) << "seen in its own transaction";
+    try {
+        query.execImmediate();
+        FAIL() << "the same key twice";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.hasGdsCode(gds::uniqueKeyViolation)) << error.what();
+    }
+    query.setSql({"DELETE FROM PACIENTES WHERE PAC_COD__ = 2"});
+    EXPECT_NO_THROW(query.execImmediate()) << "a delete of no row is no error";
+    transaction.rollback();
+    reader.open();
+    EXPECT_EQ(reader.fieldByName("N").asInteger(), 0) << "rolled back with the transaction";
+}
+
+TEST_F(Statements, AOneRowStatementReadsItsDeclaredColumns)
+{
+    insertPatients(3);
+    query.setSql({"SELECT MAX(PAC_COD__) AS CODIGO, CAST('2024-03-01 12:00' AS TIMESTAMP) AS QUANDO,",
+                  "CAST(NULL AS INTEGER) AS NADA FROM PACIENTES"});
+    bool afterOpenRan = false;
+    query.afterOpen = [&] { afterOpenRan = true; };
+    query.openOneRow({{"CODIGO", FieldType::Integer}, {"QUANDO", FieldType::DateTime}, {"NADA", FieldType::Integer}});
+    EXPECT_TRUE(afterOpenRan);
+    EXPECT_TRUE(query.active());
+    EXPECT_FALSE(query.isEmpty());
+    EXPECT_FALSE(query.eof());
+    EXPECT_EQ(query.recordCount(), 1u);
+    EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 3);
+    EXPECT_EQ(query.fieldByName("codigo").type(), FieldType::Integer);
+    EXPECT_DOUBLE_EQ(query.fieldByName("QUANDO").asDateTime(), 45352.5);
+    EXPECT_TRUE(query.fieldByName("NADA").isNull());
+    query.next();
+    EXPECT_TRUE(query.eof());
+    EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 3) << "the row stays current at the end";
+
+    struct Case {
+        const char* sql;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES WHERE PAC_COD__ > 9", false}, // one row, NULL
+        {"SELECT PAC_COD__ AS CODIGO FROM PACIENTES WHERE PAC_COD__ > 9", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        query.setSql({c.sql});
+        query.openOneRow({{"CODIGO", FieldType::Integer}});
+        EXPECT_TRUE(query.active());
+        EXPECT_EQ(query.isEmpty(), c.empty);
+        EXPECT_EQ(query.eof(), c.empty);
+        EXPECT_TRUE(query.fieldByName("CODIGO").isNull());
+        EXPECT_EQ(query.fieldByName("CODIGO").asInteger(), 0);
+    }
+    query.close();
+    EXPECT_TRUE(query.isEmpty());
+    EXPECT_TRUE(query.fieldByName("CODIGO").isNull()) << "a closed result reads as NULL";
+
+    query.setSql({"SELECT PAC_COD__ AS CODIGO FROM PACIENTES"});
+    EXPECT_THROW(query.openOneRow({{"CODIGO", FieldType::Integer}}), DatabaseError) << "more than one row";
+    EXPECT_FALSE(query.active());
+    EXPECT_TRUE(transaction.active());
+}
+
+TEST_F(Statements, ATableReadBeforeACommitCanBeChangedAndDroppedAfterIt)
+{
+    query.setSql({"CREATE TABLE RASCUNHO (A INTEGER)"});
+    query.execSql();
+    transaction.commit();
+    Query reader(connection, transaction);
+    reader.setSql({"SELECT * FROM RASCUNHO"});
+    reader.open();
+    transaction.commit();
+    query.setSql({"ALTER TABLE RASCUNHO ADD B INTEGER"});
+    EXPECT_NO_THROW(query.execSql());
+    transaction.commit();
+    reader.open();
+    EXPECT_NE(reader.findField("B"), nullptr) << "the new column is read";
+    transaction.commit();
+    // The same, run at once.
+    query.setSql({"  alter TABLE RASCUNHO ADD C INTEGER"});
+    EXPECT_NO_THROW(query.execImmediate());
+    transaction.commit();
+    reader.open();
+    EXPECT_NE(reader.findField("C"), nullptr) << "the new column is read";
+    transaction.commit();
+    query.setSql({"DROP TABLE RASCUNHO"});
+    EXPECT_NO_THROW(query.execImmediate());
+    transaction.commit();
+}
+
 TEST_F(Statements, TextLongerThanItsColumnFailsAtTheServer)
 {
     insertPatients(1);

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
+#include "data/MemoryStream.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 
@@ -97,6 +98,51 @@ TEST_F(TwoWorkstations, AnUpdateOfARowTheOtherHoldsFailsWithALockConflict)
     }
     first->transaction.commit();
     EXPECT_EQ(second->nameOf(3), "ANA MARIA");
+}
+
+TEST_F(TwoWorkstations, BlobsOfAnyLengthCrossTheWireByteForByte)
+{
+    // Around the longest segment one request carries, and several of them.
+    for (const std::size_t size : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536}, std::size_t{200001}}) {
+        SCOPED_TRACE(size);
+        MemoryStream photo;
+        photo.bytes().resize(size);
+        std::string memo(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) {
+            photo.bytes()[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+            memo[i] = static_cast<char>('A' + (i * 7 + i / 26) % 26);
+        }
+        first->query.setSql({"UPDATE OR INSERT INTO PACIENTES (PAC_COD__, PAC_FOT__, PAC_OBS__)",
+                             "VALUES (1, :PAC_FOT__, :PAC_OBS__) MATCHING (PAC_COD__)"});
+        first->query.paramByName("PAC_FOT__").loadFromStream(photo);
+        first->query.paramByName("PAC_OBS__").setAsString(memo);
+        first->query.execSql();
+        first->transaction.commit();
+
+        second->query.setSql({"SELECT PAC_FOT__, PAC_OBS__ FROM PACIENTES WHERE PAC_COD__ = 1"});
+        second->query.open();
+        MemoryStream read;
+        second->query.fieldByName("PAC_FOT__").saveToStream(read);
+        EXPECT_TRUE(read.bytes() == photo.bytes()) << read.bytes().size() << " bytes read";
+        const std::string memoRead = second->query.fieldByName("PAC_OBS__").asString();
+        EXPECT_TRUE(memoRead == memo) << memoRead.size() << " characters read";
+    }
+}
+
+TEST_F(TwoWorkstations, AOneRowStatementTellsNoRowFromARowOfNull)
+{
+    struct Case {
+        const char* sql;
+        bool empty;
+    };
+    for (const Case& c : {Case{"SELECT MAX(PAC_COD__) AS CODIGO FROM PACIENTES", false},
+                          Case{"SELECT PAC_COD__ AS CODIGO FROM PACIENTES", true}}) {
+        SCOPED_TRACE(c.sql);
+        first->query.setSql({c.sql});
+        first->query.openOneRow({{"CODIGO", FieldType::Integer}});
+        EXPECT_EQ(first->query.isEmpty(), c.empty);
+        EXPECT_TRUE(first->query.fieldByName("CODIGO").isNull());
+    }
 }
 
 TEST(VanishingServer, AFailedCommitLeavesTheTransactionActiveAndTheCommittedDataIntact)

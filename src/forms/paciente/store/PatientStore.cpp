@@ -80,14 +80,14 @@ void PatientStore::runAuxiliary(const std::string& statement)
 std::int32_t PatientStore::insertStub()
 {
     runAuxiliary(kNextCode);
-    qryAuxiliar.open();
+    qryAuxiliar.openOneRow({{"CODIGO", data::FieldType::Integer}});
     const std::int64_t next = std::int64_t(qryAuxiliar.fieldByName("CODIGO").asInteger()) + 1;
     if (next > std::numeric_limits<std::int32_t>::max())
         throw std::runtime_error("Não há código livre para um novo paciente depois de " + std::to_string(next - 1));
     const auto code = static_cast<std::int32_t>(next);
 
     runAuxiliary(stubInsertStatement(code));
-    qryAuxiliar.execSql();
+    qryAuxiliar.execImmediate();
     return code;
 }
 
@@ -134,7 +134,7 @@ bool PatientStore::hasConsultations(std::string_view codeText)
 void PatientStore::remove(std::string_view codeText)
 {
     runAuxiliary(deleteStatement(codeText));
-    qryAuxiliar.execSql();
+    qryAuxiliar.execImmediate();
     transaction_.commit();
 }
 
