@@ -27,16 +27,17 @@ namespace {
 
 struct ToolRun {
     int status;
-    std::string output; // standard output and error together
+    std::string output;
 };
 
-ToolRun runTool(const std::string& arguments, const std::string& prefix = "")
+// redirect: which of the tool's streams the output holds (both by default).
+ToolRun runTool(const std::string& arguments, const std::string& prefix = "", const std::string& redirect = "2>&1")
 {
     // Under the sanitizers, LeakSanitizer's exit-time scan of a child process sometimes dies
     // while the client library's threads wind down; the tool's work is checked for leaks
     // in-process by the tests that call it directly.
     const std::string command =
-        prefix + " env ASAN_OPTIONS=detect_leaks=0 '" VORLU_DB_TOOL "' " + arguments + " 2>&1";
+        prefix + " env ASAN_OPTIONS=detect_leaks=0 '" VORLU_DB_TOOL "' " + arguments + " " + redirect;
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
@@ -130,28 +131,67 @@ TEST(DbTool, CreateMakesADatabaseThatPassesCheck)
 TEST(DbTool, BadInputGetsOneLineAndANonZeroExit)
 {
     TempDatabase db; // exists already
+    // Settings whose stored location is not text.
+    const auto settings = db.folder() / "settings";
+    std::filesystem::create_directories(settings / "Vorlu");
+    std::ofstream(settings / "Vorlu" / "registry.reg") << "Windows Registry Editor Version 5.00\n\n"
+                                                          "[HKEY_CURRENT_USER\\SOFTWARE\\Vorlu\\Vorlu10]\n"
+                                                          "\"CaminhoBD\"=dword:00000007\n";
+    const std::string withBadSettings = "env XDG_CONFIG_HOME='" + settings.string() + "'";
     struct Case {
         std::string arguments;
         int status;
         const char* fragment;
+        std::string prefix = "";
     };
     const Case cases[] = {
         {"create '" + db.location() + "'", 1, "already exists"},
         {"check '" + (db.folder() / "missing.fdb").string() + "'", 1, "No such file or directory"},
         {"check 127.0.0.1/1:/nowhere.fdb", 1, "Unable to complete network request"},
         {"seed '" + db.location() + "' many", 2, "COUNT must be a positive whole number"},
-        {"frobnicate", 2, "usage:"},
-        {"", 2, "usage:"},
+        {"show-location", 1, "Tipo de dados inválido para 'CaminhoBD'", withBadSettings},
+        {"frobnicate", 2, "unknown command 'frobnicate'; vorlu-db --help lists the commands"},
+        {"create", 2, "usage: vorlu-db create LOCATION"},
+        {"seed '" + db.location() + "'", 2, "usage: vorlu-db seed LOCATION COUNT"},
+        {"check a b", 2, "usage: vorlu-db check LOCATION"},
+        {"set-location", 2, "usage: vorlu-db set-location LOCATION"},
+        {"show-location now", 2, "usage: vorlu-db show-location"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ToolRun run = runTool(c.arguments);
+        const ToolRun run = runTool(c.arguments, c.prefix);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
-        if (c.status == 1) {
-            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+TEST(DbTool, HelpAndNoArgumentsPrintTheUsage)
+{
+    const ToolRun help = runTool("--help", "", "2>/dev/null"); // on standard output, exit 0
+    EXPECT_EQ(help.status, 0) << help.output;
+    const ToolRun bare = runTool("", "", "2>&1 >/dev/null"); // on standard error, exit 2
+    EXPECT_EQ(bare.status, 2) << bare.output;
+    for (const ToolRun& run : {help, bare}) {
+        for (const char* command : {"create LOCATION", "seed LOCATION COUNT", "check LOCATION",
+                                    "set-location LOCATION", "show-location", "--help"}) {
+            EXPECT_NE(run.output.find(std::string("vorlu-db ") + command), std::string::npos) << run.output;
         }
     }
+}
+
+TEST(DbTool, ShowLocationPrintsWhatSetLocationStored)
+{
+    TempDatabase folder(3, false);
+    const std::string asUser = "env XDG_CONFIG_HOME='" + (folder.folder() / "settings").string() + "'";
+    const ToolRun none = runTool("show-location", asUser);
+    EXPECT_EQ(none.status, 0) << none.output;
+    EXPECT_NE(none.output.find("no database location is stored"), std::string::npos) << none.output;
+    const ToolRun set = runTool("set-location 'servidor/3051:/srv/vorlu/vorlu.fdb'", asUser);
+    EXPECT_EQ(set.status, 0) << set.output;
+    const ToolRun shown = runTool("show-location", asUser, "2>/dev/null");
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    EXPECT_EQ(shown.output, "servidor/3051:/srv/vorlu/vorlu.fdb\n");
 }
 
 TEST(DbTool, CheckNamesEveryMismatch)

@@ -18,15 +18,21 @@
 
 namespace {
 
-int usage()
+constexpr const char* kUsage =
+    "usage:\n"
+    "  vorlu-db create LOCATION        a new database with the patient tables\n"
+    "  vorlu-db seed LOCATION COUNT    adds COUNT demo patients\n"
+    "  vorlu-db check LOCATION         tells whether the database is what the program expects\n"
+    "  vorlu-db set-location LOCATION  points the program of the current user at LOCATION\n"
+    "  vorlu-db show-location          prints where the program of the current user looks\n"
+    "  vorlu-db --help                 prints this text\n"
+    "LOCATION: a local file (/path/file.fdb) or a server location (host:/path/file.fdb,\n"
+    "host/port:/path/file.fdb)\n";
+
+// A command used the wrong way: one line naming its right use.
+int misuse(const std::string& message)
 {
-    std::cerr << "usage:\n"
-                 "  vorlu-db create LOCATION        a new database with the patient tables\n"
-                 "  vorlu-db seed LOCATION COUNT    adds COUNT demo patients\n"
-                 "  vorlu-db check LOCATION         tells whether the database is what the program expects\n"
-                 "  vorlu-db set-location LOCATION  points the program of the current user at LOCATION\n"
-                 "LOCATION: a local file (/path/file.fdb) or a server location (host:/path/file.fdb,\n"
-                 "host/port:/path/file.fdb)\n";
+    std::cerr << "vorlu-db: " << message << "\n";
     return 2;
 }
 
@@ -96,6 +102,17 @@ int check(const std::string& location)
     return problems.empty() ? 0 : 1;
 }
 
+int showLocation()
+{
+    const std::string location =
+        vorlu::settings::LeRegistro(vorlu::settings::kSettingsKey, vorlu::settings::kDatabaseLocationValue);
+    if (location.empty())
+        std::cerr << "vorlu-db: no database location is stored for this user\n";
+    else
+        std::cout << location << "\n";
+    return 0;
+}
+
 int setLocation(const std::string& location)
 {
     vorlu::settings::setDatabaseLocation(location);
@@ -111,19 +128,45 @@ int main(int argc, char** argv)
         ~ClientShutdown() { vorlu::data::shutdownDatabaseClient(); }
     } shutdownAtExit;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return usage();
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    // Each command with the arguments it takes after its name.
+    struct Command {
+        const char* name;
+        const char* arguments;
+    };
+    static const Command commands[] = {
+        {"create", "LOCATION"}, {"seed", "LOCATION COUNT"}, {"check", "LOCATION"},
+        {"set-location", "LOCATION"}, {"show-location", ""},
+    };
+    const std::string& name = args[0];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    const Command* command = nullptr;
+    for (const auto& c : commands) {
+        if (name == c.name)
+            command = &c;
+    }
+    if (!command)
+        return misuse("unknown command '" + name + "'; vorlu-db --help lists the commands");
+    const std::string_view expected = command->arguments;
+    const size_t wanted = expected.empty() ? 0 : std::count(expected.begin(), expected.end(), ' ') + 1;
+    if (args.size() - 1 != wanted)
+        return misuse(std::string("usage: vorlu-db ") + command->name + (wanted ? " " : "") + command->arguments);
     try {
-        const std::string& command = args[0];
-        if (command == "create" && args.size() == 2)
+        if (name == "create")
             return create(args[1]);
-        if (command == "seed" && args.size() == 3)
+        if (name == "seed")
             return seed(args[1], args[2]);
-        if (command == "check" && args.size() == 2)
+        if (name == "check")
             return check(args[1]);
-        if (command == "set-location" && args.size() == 2)
+        if (name == "set-location")
             return setLocation(args[1]);
-        return usage();
+        return showLocation();
     } catch (const std::exception& error) {
         std::cerr << "vorlu-db: " << oneLine(error.what()) << "\n";
         return 1;

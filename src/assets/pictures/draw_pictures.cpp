@@ -1,6 +1,9 @@
 // Draws the program's pictures: the splash background, the command and photo button icons and
-// the program icon. The PNG files it writes are kept in this folder; run it again after a
-// change here:  vorlu_draw_pictures <this folder>
+// the program icon. The PNG files it writes are kept in this folder, and the program icon for the
+// desktop's menus (SVG and PNG in the hicolor theme's sizes) in dist/icons; run it again after a
+// change here:  vorlu_draw_pictures <this folder> <dist/icons>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -129,26 +132,118 @@ QImage icon(const Drawing& draw, int size = 24)
     return image;
 }
 
-QImage programIcon()
+// The program icon on the 24-unit grid: a rounded green tile with a white leaf and its vein.
+// Drawn by QPainter for the PNG files and written out as SVG from the same numbers.
+namespace programicon {
+const QRectF kTile(1, 1, 22, 22);
+constexpr qreal kTileRadius = 5;
+const QColor kTileTop(0x3f, 0xb4, 0x6c);
+const QColor kTileBottom = kDarkGreen;
+const QPointF kLeafBase(12, 19.5);
+constexpr qreal kLeafAngle = 18;
+constexpr qreal kLeafLength = 15;
+constexpr qreal kLeafWidth = 6.5;
+const QColor kLeafColour(255, 255, 255, 235);
+const QLineF kVein(0, -1, 0, -12.5);
+constexpr qreal kVeinWidth = 0.9;
+} // namespace programicon
+
+QImage programIcon(int size = 64)
 {
+    using namespace programicon;
     return icon(
         [](QPainter& p) {
             QLinearGradient fill(0, 0, 0, 24);
-            fill.setColorAt(0, QColor(0x3f, 0xb4, 0x6c));
-            fill.setColorAt(1, kDarkGreen);
+            fill.setColorAt(0, kTileTop);
+            fill.setColorAt(1, kTileBottom);
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
-            p.drawRoundedRect(QRectF(1, 1, 22, 22), 5, 5);
+            p.drawRoundedRect(kTile, kTileRadius, kTileRadius);
             p.save();
-            p.translate(12, 19.5);
-            p.rotate(18);
-            p.setBrush(QColor(255, 255, 255, 235));
-            p.drawPath(leaf(15, 6.5));
-            p.setPen(QPen(kDarkGreen, 0.9));
-            p.drawLine(QPointF(0, -1), QPointF(0, -12.5));
+            p.translate(kLeafBase);
+            p.rotate(kLeafAngle);
+            p.setBrush(kLeafColour);
+            p.drawPath(leaf(kLeafLength, kLeafWidth));
+            p.setPen(QPen(kDarkGreen, kVeinWidth));
+            p.drawLine(kVein);
             p.restore();
         },
-        64);
+        size);
+}
+
+QString number(qreal value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// SVG path data of a path made of moves, lines and cubic curves.
+QString svgPathData(const QPainterPath& path)
+{
+    QString data;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            data += QStringLiteral("M%1 %2").arg(number(e.x), number(e.y));
+            break;
+        case QPainterPath::LineToElement:
+            data += QStringLiteral("L%1 %2").arg(number(e.x), number(e.y));
+            break;
+        case QPainterPath::CurveToElement:
+            data += QStringLiteral("C%1 %2").arg(number(e.x), number(e.y));
+            break;
+        case QPainterPath::CurveToDataElement:
+            data += QStringLiteral(" %1 %2").arg(number(e.x), number(e.y));
+            break;
+        }
+    }
+    return data + QLatin1Char('Z');
+}
+
+QString programIconSvg()
+{
+    using namespace programicon;
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 24 24\">\n"
+               "  <defs>\n"
+               "    <linearGradient id=\"tile\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"24\">\n"
+               "      <stop offset=\"0\" stop-color=\"%1\"/>\n"
+               "      <stop offset=\"1\" stop-color=\"%2\"/>\n"
+               "    </linearGradient>\n"
+               "  </defs>\n"
+               "  <rect x=\"%3\" y=\"%4\" width=\"%5\" height=\"%6\" rx=\"%7\" fill=\"url(#tile)\"/>\n"
+               "  <g transform=\"translate(%8 %9) rotate(%10)\">\n")
+               .arg(kTileTop.name(), kTileBottom.name(), number(kTile.x()), number(kTile.y()),
+                    number(kTile.width()), number(kTile.height()), number(kTileRadius), number(kLeafBase.x()),
+                    number(kLeafBase.y()))
+               .arg(number(kLeafAngle))
+        + QStringLiteral("    <path d=\"%1\" fill=\"%2\" fill-opacity=\"%3\"/>\n"
+                         "    <line x1=\"%4\" y1=\"%5\" x2=\"%6\" y2=\"%7\" stroke=\"%8\" stroke-width=\"%9\"/>\n"
+                         "  </g>\n"
+                         "</svg>\n")
+              .arg(svgPathData(leaf(kLeafLength, kLeafWidth)), kLeafColour.name(), number(kLeafColour.alphaF()),
+                   number(kVein.x1()), number(kVein.y1()), number(kVein.x2()), number(kVein.y2()),
+                   kDarkGreen.name(), number(kVeinWidth));
+}
+
+constexpr const char* kDesktopIconName = "vorlu-secretaria";
+
+// The program icon in the hicolor theme's layout under `folder`.
+bool saveDesktopIcons(const QString& folder)
+{
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+        if (!QDir().mkpath(dir) || !save(programIcon(size), dir, (kDesktopIconName + QStringLiteral(".png")).toUtf8().constData()))
+            return false;
+    }
+    const QString dir = folder + QStringLiteral("/hicolor/scalable/apps");
+    QFile svg(dir + QLatin1Char('/') + QLatin1String(kDesktopIconName) + QStringLiteral(".svg"));
+    if (!QDir().mkpath(dir) || !svg.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || svg.write(programIconSvg().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -157,6 +252,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool ok = save(splash(), folder, "splash.png") && save(programIcon(), folder, "vorlu.png");
+    const bool ok = save(splash(), folder, "splash.png") && save(programIcon(), folder, "vorlu.png")
+        && (argc < 3 || saveDesktopIcons(QString::fromLocal8Bit(argv[2])));
     return ok ? 0 : 1;
 }
