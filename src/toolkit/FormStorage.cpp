@@ -1,6 +1,7 @@
 #include "toolkit/FormStorage.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/Form.h"
 
 #include <QGuiApplication>
@@ -133,6 +134,12 @@ void attachFormStorage(TForm& form, std::string section, std::filesystem::path f
     form.setPlacementHooks(
         [state](TForm& shown) {
             const auto plan = state->storage.restore(formWindow(shown, &state->carried));
+            if (const auto copy = state->storage.takeSetAside()) {
+                MessageDlg(QStringLiteral("O arquivo de posições das janelas não pôde ser lido e foi guardado como %1. "
+                                          "As janelas voltam às posições originais.")
+                               .arg(QString::fromStdString(copy->string())),
+                           mtWarning, mbOK);
+            }
             if (!plan) {
                 if (opensCentred(shown))
                     centreOnScreen(shown);
