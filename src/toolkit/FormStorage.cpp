@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -104,6 +105,10 @@ void applyRestore(QWidget& form, const settings::PlacementRestore& restore)
             form.resize(rect.width() - margins.left() - margins.right(), rect.height() - margins.top() - margins.bottom());
         }
         form.move(rect.left, rect.top);
+        // Until the window manager has framed the window (before its first show there), a move
+        // places the client area; the stored corner is the frame's, so ask for the frame there.
+        if (QWindow* window = form.windowHandle(); window && frameMargins(form).isNull())
+            window->setFramePosition(QPoint(rect.left, rect.top));
     }
     if (opensCentred(form))
         centreOnScreen(form);
