@@ -1,9 +1,11 @@
 #include "common/BareFirebird.h"
 
+#include "data/ClientLibrary.h"
+
 namespace vorlu::bench {
 
 BareSession::BareSession(const std::string& location)
-    : master_(Firebird::fb_get_master_interface()), status_(master_->getStatus())
+    : master_(vorlu::data::clientMaster()), status_(master_->getStatus())
 {
     using namespace Firebird;
     provider_ = master_->getDispatcher();

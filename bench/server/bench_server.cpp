@@ -18,6 +18,7 @@
 #include "CountingProxy.h"
 #include "common/BenchSupport.h"
 
+#include "data/ClientLibrary.h"
 #include "data/Connection.h"
 #include "data/DateTime.h"
 #include "data/MemoryStream.h"
@@ -190,7 +191,7 @@ BenchData makeDatabase(const Server& server, const std::vector<std::uint8_t>& ph
 void dropDatabase(const Server& server, const BenchData& data)
 {
     using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
+    IMaster* master = vorlu::data::clientMaster();
     ThrowStatusWrapper status(master->getStatus());
     IProvider* provider = master->getDispatcher();
     try {
@@ -275,7 +276,7 @@ struct Workstation {
 class BareWorkstation {
 public:
     explicit BareWorkstation(std::string location)
-        : location_(std::move(location)), master_(Firebird::fb_get_master_interface()), status_(master_->getStatus())
+        : location_(std::move(location)), master_(vorlu::data::clientMaster()), status_(master_->getStatus())
     {
         provider_ = master_->getDispatcher();
     }
@@ -464,7 +465,7 @@ private:
         std::vector<unsigned char> buffer;
         explicit Message(Firebird::IMessageMetadata* metadata) : meta(metadata)
         {
-            Firebird::ThrowStatusWrapper status(Firebird::fb_get_master_interface()->getStatus());
+            Firebird::ThrowStatusWrapper status(vorlu::data::clientMaster()->getStatus());
             buffer.assign(meta->getMessageLength(&status), 0);
             status.dispose();
         }
@@ -473,7 +474,7 @@ private:
         Message& operator=(const Message&) = delete;
         void set(unsigned i, const void* value, std::size_t size)
         {
-            Firebird::ThrowStatusWrapper status(Firebird::fb_get_master_interface()->getStatus());
+            Firebird::ThrowStatusWrapper status(vorlu::data::clientMaster()->getStatus());
             std::memcpy(buffer.data() + meta->getOffset(&status, i), value, size);
             std::memset(buffer.data() + meta->getNullOffset(&status, i), 0, 2);
             status.dispose();

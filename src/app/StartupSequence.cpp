@@ -32,8 +32,16 @@ StartupSequence::StartupSequence(StartupScreen& screen)
 void StartupSequence::run()
 {
     // Outside the attempt: a location stored with another type goes to the general error
-    // report, and the screen is shown without a connection.
-    const std::string location = settings::LeRegistro(settings::kSettingsKey, settings::kDatabaseLocationValue);
+    // report, and the screen is shown without a connection. An unreadable settings file is
+    // moved aside once, and the start goes on as the first one.
+    const settings::StartupLocation read = settings::readStartupLocation();
+    if (read.setAside) {
+        toolkit::MessageDlg(QStringLiteral("O arquivo de configurações não pôde ser lido e foi guardado como %1. "
+                                           "Informe novamente o caminho do Banco de Dados.")
+                                .arg(QString::fromStdString(read.setAside->string())),
+                            toolkit::mtWarning, toolkit::mbOK);
+    }
+    const std::string& location = read.location;
     screen_.database().setConnected(false);
     screen_.database().setDatabaseName(location);
     if (!attempt())

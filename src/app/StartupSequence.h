@@ -31,7 +31,9 @@ void sleepWithoutMessages(std::chrono::milliseconds duration);
 
 // The record screen's start-up handler (its FormShow) and the failure road behind it.
 //
-//   1. read CaminhoBD (an error here goes to the general error report: nothing else runs);
+//   1. read CaminhoBD (an error here goes to the general error report: nothing else runs; a
+//      settings file that cannot be read is set aside, the user is told where its copy is,
+//      and the start goes on with no location, as the first one);
 //   2. disconnect BancoDeDados and give it the location, unchanged;
 //   3. the attempt: open the connection, read the server clock into DataServidor, create and
 //      show the splash with "Conectando ao Banco de Dados...", paint it, pause, close it;

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ClientLibrary.h"
 #include "FirebirdApi.h"
 #include "StatementCache.h"
 #include "Transaction.h"
@@ -143,6 +144,9 @@ void Connection::createDatabase(const std::string& location, int dialect, int pa
 
 void shutdownDatabaseClient()
 {
+    // A library never loaded has nothing to stop, and loading it now could only fail again.
+    if (!clientLibraryLoaded())
+        return;
     fb::Status status;
     fb::provider()->shutdown(&status, 0, fb_shutrsn_app_stopped);
 }

@@ -1,5 +1,7 @@
 #include "FirebirdApi.h"
 
+#include "ClientLibrary.h"
+#include "ClientLibraryCalls.h"
 #include "Win1252.h"
 
 #include <ibase.h>
@@ -10,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace vorlu::data::fb {
 namespace {
@@ -41,7 +45,7 @@ Firebird::IMaster* master()
 {
     static Firebird::IMaster* instance = [] {
         choosePerUserLockFolder();
-        return Firebird::fb_get_master_interface();
+        return clientMaster();
     }();
     return instance;
 }
@@ -71,7 +75,7 @@ DatabaseError errorFromStatus(Firebird::IStatus* status)
     const ISC_STATUS* vector = status->getErrors();
     char line[1024];
     while (vector && *vector) {
-        const ISC_LONG length = fb_interpret(line, sizeof line, &vector);
+        const ISC_LONG length = clientCalls().interpret(line, sizeof line, &vector);
         if (length <= 0)
             break;
         if (!text.empty())
@@ -105,7 +109,7 @@ DatabaseError errorFromStatus(Firebird::IStatus* status)
         else
             v += 2;
     }
-    const int sqlCode = codes.empty() ? 0 : static_cast<int>(isc_sqlcode(status->getErrors()));
+    const int sqlCode = codes.empty() ? 0 : static_cast<int>(clientCalls().sqlcode(status->getErrors()));
     return DatabaseError(std::move(text), std::move(codes), sqlCode);
 }
 

@@ -18,11 +18,15 @@ std::optional<RegistryDocument> load(const std::filesystem::path& file)
     try {
         text = readFileIfExists(file);
     } catch (const std::system_error&) {
-        throw RegistryFileError("Impossível ler " + file.string());
+        throw RegistryFileError("Impossível ler " + file.string(), file);
     }
     if (!text)
         return std::nullopt;
-    return RegistryDocument::parse(*text, file.string());
+    try {
+        return RegistryDocument::parse(*text, file.string());
+    } catch (const RegistryFileError& error) {
+        throw RegistryFileError(error.what(), file);
+    }
 }
 
 // false when the file could not be replaced; the old file is then untouched.

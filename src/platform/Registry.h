@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorlu::platform {
@@ -57,10 +59,18 @@ public:
     explicit RegistryWriteError(std::string_view valueName);
 };
 
-// The file behind the store cannot be read or parsed; it is left exactly as it is.
+// The file behind the store cannot be read or parsed; it is left exactly as it is. file() names
+// it, when the store knows it.
 class RegistryFileError : public RegistryError {
 public:
-    using RegistryError::RegistryError;
+    explicit RegistryFileError(const std::string& text, std::filesystem::path file = {})
+        : RegistryError(text), file_(std::move(file))
+    {
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path file_;
 };
 
 enum class RegistryAccess { ReadOnly, Full };

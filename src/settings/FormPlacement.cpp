@@ -2,6 +2,7 @@
 
 #include "platform/ConfigPaths.h"
 #include "platform/ProfileFile.h"
+#include "platform/SetAside.h"
 #include "platform/WholeNumber.h"
 
 #include <cstdio>
@@ -174,9 +175,16 @@ std::filesystem::path FormStorage::file() const
 
 std::optional<PlacementRestore> FormStorage::restore(const FormWindow& window)
 {
-    const auto profile = platform::openProfileFile(file());
+    std::unique_ptr<platform::ProfileFile> profile;
+    try {
+        profile = platform::openProfileFile(file());
+    } catch (const platform::ProfileReadError&) {
+        setAside_ = platform::setAsideUnreadable(file());
+        if (!setAside_)
+            throw;
+    }
     const auto plan = planRestore(
-        [&](std::string_view key) { return profile->readString(section_, key); }, window);
+        [&](std::string_view key) { return profile ? profile->readString(section_, key) : std::nullopt; }, window);
     restored_ = true;
     savedSinceRestore_ = false;
     return plan;

@@ -100,8 +100,11 @@ public:
     explicit FormStorage(std::string section);
     FormStorage(std::string section, std::filesystem::path file);
 
-    // When the form is shown, before its own show handling.
+    // When the form is shown, before its own show handling. A file that cannot be read is set
+    // aside (platform::setAsideUnreadable) and the form keeps its designed placement;
+    // takeSetAside() then names the copy, once. A file that cannot be moved raises its error.
     std::optional<PlacementRestore> restore(const FormWindow& window);
+    std::optional<std::filesystem::path> takeSetAside() { return std::exchange(setAside_, std::nullopt); }
     // At a close request the form's close query has accepted.
     void saveAtCloseRequest(const FormWindow& window);
     // When the form is destroyed; saves only when nothing was saved since the last restore.
@@ -119,6 +122,7 @@ private:
     std::filesystem::path file_; // empty: the running system's placement file
     bool restored_ = false;
     bool savedSinceRestore_ = false;
+    std::optional<std::filesystem::path> setAside_;
 };
 
 } // namespace vorlu::settings

@@ -1,5 +1,7 @@
 #include "settings/Registro.h"
 
+#include "platform/SetAside.h"
+
 namespace vorlu::settings {
 
 using platform::RegistryAccess;
@@ -32,6 +34,26 @@ void GravaRegistro(platform::Registry& registry, std::string_view keyPath, bool 
     if (!key)
         throw platform::RegistryWriteError(valueName);
     key->writeString(valueName, valueText);
+}
+
+StartupLocation readStartupLocation()
+{
+    auto registry = platform::systemRegistry();
+    return readStartupLocation(*registry);
+}
+
+StartupLocation readStartupLocation(platform::Registry& registry)
+{
+    try {
+        return {LeRegistro(registry, kSettingsKey, kDatabaseLocationValue), std::nullopt};
+    } catch (const platform::RegistryFileError& error) {
+        if (error.file().empty())
+            throw;
+        auto copy = platform::setAsideUnreadable(error.file());
+        if (!copy)
+            throw;
+        return {std::string(), std::move(copy)};
+    }
 }
 
 void setDatabaseLocation(std::string_view location)

@@ -2,6 +2,8 @@
 
 #include "platform/Registry.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,17 @@ std::string LeRegistro(platform::Registry& registry, std::string_view keyPath, s
 void GravaRegistro(std::string_view keyPath, bool createKey, std::string_view valueName, std::string_view valueText);
 void GravaRegistro(platform::Registry& registry, std::string_view keyPath, bool createKey, std::string_view valueName,
                    std::string_view valueText);
+
+// The database location as the start-up reads it. A settings file that cannot be read or
+// parsed is set aside (platform::setAsideUnreadable) and the location is "", as on a first
+// run; setAside then names the copy. A file that cannot be moved raises its
+// platform::RegistryFileError, as does any other error of LeRegistro.
+struct StartupLocation {
+    std::string location;
+    std::optional<std::filesystem::path> setAside;
+};
+StartupLocation readStartupLocation();
+StartupLocation readStartupLocation(platform::Registry& registry);
 
 // Stores the database location for the current user, as a confirmed location dialog does
 // (used by "vorlu-db set-location").

@@ -294,11 +294,8 @@ bool TForm::DialogKey(QKeyEvent& key)
     QWidget* control = ActiveControl();
     if (!control || tag(control) == kTagKeepsEnter)
         return false;
-    // Enter and Shift+Enter only; with Ctrl or Alt the key goes on unchanged, as Tab would.
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
-        return false;
-    focusNextPrevChild(modifiers == Qt::NoModifier);
+    // Enter with Ctrl or Alt is still Enter; only Shift turns the move back.
+    focusNextPrevChild(!key.modifiers().testFlag(Qt::ShiftModifier));
     return true;
 }
 

@@ -62,8 +62,8 @@ public:
     // The control that has (or last had) the focus in this form; nullptr when none.
     QWidget* ActiveControl() const;
 
-    // The Enter-as-Tab rule: Enter moves the focus to the next control in tab order, Shift+Enter
-    // to the previous one, unless the focused control's Tag is kTagKeepsEnter or the control
+    // The Enter-as-Tab rule: Enter (main or keypad, whatever Ctrl or Alt) moves the focus to the
+    // next control in tab order, with Shift to the previous one, unless the focused control's Tag is kTagKeepsEnter or the control
     // uses Enter itself (a memo). Off by default.
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
     bool enterAsTab() const { return enterAsTab_; }

@@ -1,12 +1,14 @@
 #include "toolkit/FormStorage.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/Form.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -103,6 +105,10 @@ void applyRestore(QWidget& form, const settings::PlacementRestore& restore)
             form.resize(rect.width() - margins.left() - margins.right(), rect.height() - margins.top() - margins.bottom());
         }
         form.move(rect.left, rect.top);
+        // Until the window manager has framed the window (before its first show there), a move
+        // places the client area; the stored corner is the frame's, so ask for the frame there.
+        if (QWindow* window = form.windowHandle(); window && frameMargins(form).isNull())
+            window->setFramePosition(QPoint(rect.left, rect.top));
     }
     if (opensCentred(form))
         centreOnScreen(form);
@@ -133,6 +139,12 @@ void attachFormStorage(TForm& form, std::string section, std::filesystem::path f
     form.setPlacementHooks(
         [state](TForm& shown) {
             const auto plan = state->storage.restore(formWindow(shown, &state->carried));
+            if (const auto copy = state->storage.takeSetAside()) {
+                MessageDlg(QStringLiteral("O arquivo de posições das janelas não pôde ser lido e foi guardado como %1. "
+                                          "As janelas voltam às posições originais.")
+                               .arg(QString::fromStdString(copy->string())),
+                           mtWarning, mbOK);
+            }
             if (!plan) {
                 if (opensCentred(shown))
                     centreOnScreen(shown);

@@ -4,6 +4,9 @@
 #include "app/StartupTestSupport.h"
 #include "TestDatabase.h"
 
+#include "data/ClientLibrary.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
 #include "forms/startup/untBD.h"
 #include "forms/paciente/untPaciente.h"
 #include "app/Program.h"
@@ -61,6 +64,9 @@ private slots:
     void firstRunEndsTheProgram();
     void cancelEndsTheProgram();
     void closingWithYesEndsTheProgram();
+    void clientLibraryThatDoesNotLoadFailsTheConnection_data();
+    void clientLibraryThatDoesNotLoadFailsTheConnection();
+    void missingClientLibraryTakesTheFailureRoad();
 
 private:
     std::unique_ptr<testing::TempSettings> settings_;
@@ -172,6 +178,66 @@ void ProgramTest::closingWithYesEndsTheProgram()
     QVERIFY2(ini.find("[TfrmPaciente]") != std::string::npos, ini.c_str());
     QVERIFY2(ini.find("Visible=0") != std::string::npos, ini.c_str());
     QVERIFY2(ini.find("Visible=1") == std::string::npos, ini.c_str());
+}
+
+void ProgramTest::clientLibraryThatDoesNotLoadFailsTheConnection_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QStringLiteral("libvorlu-nenhum-cliente.so.2")
+                             << QStringLiteral("Impossível carregar a biblioteca cliente do Banco de Dados "
+                                               "libvorlu-nenhum-cliente.so.2");
+    // A library that loads but is no database client.
+    QTest::newRow("not a client") << QStringLiteral("libz.so.1")
+                                  << QStringLiteral("A biblioteca libz.so.1 não é uma biblioteca cliente do Banco "
+                                                    "de Dados utilizável");
+}
+
+void ProgramTest::clientLibraryThatDoesNotLoadFailsTheConnection()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, message);
+    data::setClientLibraryName(library.toStdString());
+    // Every attempt fails the same way, with a text naming the library.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        data::Connection connection;
+        connection.setDatabaseName("/nenhuma/pasta/banco.fdb");
+        try {
+            connection.open();
+            QFAIL("the connection opened without a client library");
+        } catch (const data::DatabaseError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()).section(QLatin1Char('\n'), 0, 0), message);
+        }
+    }
+    QVERIFY(!data::clientLibraryLoaded());
+}
+
+void ProgramTest::missingClientLibraryTakesTheFailureRoad()
+{
+    data::setClientLibraryName("libvorlu-nenhum-cliente.so.2");
+    testing::storeText("CaminhoBD", "/nenhuma/pasta/banco.fdb");
+    prepare();
+    QString offered;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmBD*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        offered = dialog->txtCaminho->text();
+        dialog->Sim->click(); // the dialog's own test fails too
+        dialog->Nao->click();
+    });
+    QCOMPARE(VorluApplication::instance()->Run(), 0);
+
+    QCOMPARE(offered, QStringLiteral("/nenhuma/pasta/banco.fdb"));
+    QCOMPARE(dialogs_->texts(), QStringList{QStringLiteral("Por favor verifique se o caminho foi Informado "
+                                                           "Corretamente e se a porta TCPIP 3050 esta Liberada no "
+                                                           "Servidor.")});
+    QVERIFY(frmPaciente.isEmpty());
+    QVERIFY(!data::clientLibraryLoaded());
+    data::shutdownDatabaseClient(); // nothing to stop, and no load attempted
+    QVERIFY(!data::clientLibraryLoaded());
 }
 
 VORLU_QTEST_MAIN(ProgramTest)

@@ -141,10 +141,13 @@ private slots:
     void locationOfAnotherTypeGoesToTheErrorReport();
     void splashFailureTakesTheFailureRoad();
     void failureAfterConfirmationStopsTheRoad();
+    void unreadableSettingsFileIsSetAsideAndTheStartIsAFirstRun_data();
+    void unreadableSettingsFileIsSetAsideAndTheStartIsAFirstRun();
     void pauseProcessesNoMessages();
 
 private:
     forms::TfrmPaciente& screen() { return *frmPaciente; }
+    void createScreen();
 
     std::unique_ptr<testing::TempSettings> settings_;
     std::unique_ptr<RecordingDialogs> dialogs_;
@@ -161,6 +164,11 @@ void StartupTest::init()
     pauses_.clear();
     duringPause_ = nullptr;
     terminations_ = 0;
+    createScreen();
+}
+
+void StartupTest::createScreen()
+{
     frmPaciente.create();
     app::startupSequenceOf(screen()).setPause([this](std::chrono::milliseconds duration) {
         pauses_.push_back(duration);
@@ -444,6 +452,81 @@ void StartupTest::failureAfterConfirmationStopsTheRoad()
     QCOMPARE(terminations_, 0); // the program is not ended, no success message
     QVERIFY(!screen().BancoDeDados.connected());
     QCOMPARE(fileContent(settings_->registryFile()), std::optional(brokenFile));
+}
+
+void StartupTest::unreadableSettingsFileIsSetAsideAndTheStartIsAFirstRun_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("binary garbage") << "write" << QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff\xfe\x00\x9c\x01", 15);
+    QTest::newRow("half-written") << "write"
+                                  << QByteArray("Windows Registry Editor Version 5.00\n\n"
+                                                "[HKEY_CURRENT_USER\\SOFTWARE\\Vorlu\\Vorlu10]\n"
+                                                "\"CaminhoBD\"=\"servidor:/dados/VOR");
+    QTest::newRow("edited by hand") << "write"
+                                    << QByteArray("[HKEY_CURRENT_USER\\SOFTWARE\\Vorlu\\Vorlu10]\n"
+                                                  "CaminhoBD=/dados/VORLU.FDB\n");
+    QTest::newRow("no read permission") << "chmod"
+                                        << QByteArray("Windows Registry Editor Version 5.00\n\n");
+    QTest::newRow("a folder in its place") << "folder" << QByteArray();
+}
+
+void StartupTest::unreadableSettingsFileIsSetAsideAndTheStartIsAFirstRun()
+{
+    QFETCH(QString, spoil);
+    QFETCH(QByteArray, bytes);
+    if (spoil == "chmod" && !testing::permissionsBind())
+        QSKIP("running as root: a file without read permission is still read");
+    const std::filesystem::path file = settings_->registryFile();
+    if (spoil == "folder") {
+        std::filesystem::create_directories(file / "dentro");
+    } else {
+        testing::writeBytes(file, bytes.toStdString());
+        if (spoil == "chmod")
+            std::filesystem::permissions(file, std::filesystem::perms::none);
+    }
+
+    testing::TempDatabase database;
+    QStringList boxesWhenTheDialogOpened;
+    DialogVisit visit;
+    onLocationDialog(visit, [&](TfrmBD& dialog) {
+        boxesWhenTheDialogOpened = otherBoxes(*dialogs_);
+        type(dialog, QString::fromStdString(database.location()));
+    });
+    screen().show();
+
+    // Kept aside beside it, bytes and all, and named to the user once, before the dialog.
+    const auto copies = testing::setAsideCopies(file);
+    QCOMPARE(copies.size(), std::size_t(1));
+    if (spoil == "folder") {
+        QVERIFY(std::filesystem::is_directory(copies.front() / "dentro"));
+    } else {
+        std::filesystem::permissions(copies.front(), std::filesystem::perms::owner_read);
+        QCOMPARE(fileContent(copies.front()), std::optional(bytes.toStdString()));
+    }
+    QCOMPARE(boxesWhenTheDialogOpened.size(), 1);
+    QCOMPARE(boxesWhenTheDialogOpened.front(),
+             "Atenção | O arquivo de configurações não pôde ser lido e foi guardado como " +
+                 QString::fromStdString(copies.front().string()) + ". Informe novamente o caminho do Banco de Dados.");
+    QCOMPARE(dialogs_->messages().front().kind, toolkit::mtWarning);
+
+    // Then a first run: an empty location offered, and a fresh file holding the confirmed one.
+    QVERIFY(visit.opened);
+    QCOMPARE(visit.field, QString());
+    QCOMPARE(testing::storedText("CaminhoBD"), std::optional(database.location()));
+    QCOMPARE(otherBoxes(*dialogs_).size(), 2);
+    QCOMPARE(otherBoxes(*dialogs_).back(), "Atenção | " + kSuccess);
+    QCOMPARE(terminations_, 1);
+
+    // The next start reads the fresh file and says nothing of the copy.
+    frmPaciente->Free();
+    testing::flushDeferredDeletes();
+    dialogs_->clear();
+    createScreen();
+    screen().show();
+    QVERIFY(dialogs_->isEmpty());
+    QVERIFY(screen().BancoDeDados.connected());
+    QCOMPARE(testing::setAsideCopies(file).size(), std::size_t(1));
 }
 
 void StartupTest::pauseProcessesNoMessages()

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <ctime>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,6 +43,29 @@ std::filesystem::path TempSettings::registryFile() const
 std::filesystem::path TempSettings::placementFile() const
 {
     return platform::placementFilePath();
+}
+
+std::vector<std::filesystem::path> setAsideCopies(const std::filesystem::path& file)
+{
+    std::vector<std::filesystem::path> copies;
+    const std::string prefix = file.filename().string() + ".ilegivel-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        if (entry.path().filename().string().starts_with(prefix))
+            copies.push_back(entry.path());
+    }
+    return copies;
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool permissionsBind()
+{
+    return ::geteuid() != 0;
 }
 
 bool settingsKeyExists()

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlu::testing {
 
@@ -34,6 +35,13 @@ std::optional<std::string> storedText(std::string_view valueName);
 void storeText(std::string_view valueName, std::string_view text);
 // Stores a number under the value name, a value the program must not read as text.
 void storeNumber(std::string_view valueName, unsigned number);
+
+// The copies that an unreadable settings file was set aside as, in its folder.
+std::vector<std::filesystem::path> setAsideCopies(const std::filesystem::path& file);
+// Makes the file exist with these bytes, its folder too.
+void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+// Whether file permissions bind this process: they do not for root.
+bool permissionsBind();
 
 // Frees what was released (forms closed with caFree) now, as the event loop would.
 void flushDeferredDeletes();

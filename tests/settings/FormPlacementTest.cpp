@@ -123,6 +123,32 @@ TEST(FormPlacement, SavesHappenOnlyAtTheRightMoments)
     EXPECT_EQ(platform::openProfileFile(file)->readString("TfrmPaciente", "NormPos"), "0,0,800,600");
 }
 
+TEST(FormPlacement, AFileThatCannotBeReadIsSetAsideOnceAndTheFormKeepsItsDesignedPlace)
+{
+    TempFolder folder;
+    const auto file = folder / "VORLU-SECRETARIA.INI";
+    writeFile(file / "dentro", "x"); // a folder where the file should be: opened, not readable
+    FormStorage storage("TfrmPaciente", file);
+    const auto plan = storage.restore(designedForm());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->placement, std::nullopt);
+    EXPECT_EQ(plan->state, FormShowState::Normal);
+    const auto copy = storage.takeSetAside();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(readFile(*copy / "dentro"), "x");
+    EXPECT_EQ(storage.takeSetAside(), std::nullopt);
+
+    // The save at closing writes a fresh file, and the next restore reads it without a word.
+    FormWindow moved = designedForm();
+    moved.placement.normalRect = {10, 20, 810, 620};
+    storage.saveAtCloseRequest(moved);
+    FormStorage next("TfrmPaciente", file);
+    const auto restored = next.restore(designedForm());
+    ASSERT_TRUE(restored && restored->placement);
+    EXPECT_EQ(restored->placement->normalRect, moved.placement.normalRect);
+    EXPECT_EQ(next.takeSetAside(), std::nullopt);
+}
+
 TEST(FormPlacement, AFileThatCannotBeWrittenFailsWithItsName)
 {
     TempFolder folder;

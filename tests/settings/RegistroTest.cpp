@@ -4,6 +4,7 @@
 #include "../platform/TempFolder.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace vorlu::settings {
@@ -148,6 +149,39 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeParsedIsReportedAndKept)
     EXPECT_THROW(LeRegistro(kSettingsKey, "CaminhoBD"), RegistryFileError);
     EXPECT_THROW(setDatabaseLocation("/dados/VORLU.FDB"), RegistryFileError);
     EXPECT_EQ(readFile(file), broken);
+}
+
+TEST_F(SettingsStoreTest, TheStartUpSetsAnUnparsableStoreAsideAndReadsNoLocation)
+{
+    storeValueLine(R"("CaminhoBD"="/dados/VORLU.FDB")");
+    StartupLocation read = readStartupLocation();
+    EXPECT_EQ(read.location, "/dados/VORLU.FDB");
+    EXPECT_EQ(read.setAside, std::nullopt);
+
+    const std::string broken = "Windows Registry Editor Version 5.00\n\n" + kKeyLine + "\"CaminhoBD\"=\"sem fim\n";
+    writeFile(file, broken);
+    read = readStartupLocation();
+    EXPECT_EQ(read.location, "");
+    ASSERT_TRUE(read.setAside);
+    EXPECT_EQ(read.setAside->parent_path(), file.parent_path());
+    EXPECT_EQ(readFile(*read.setAside), broken);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // What a confirmed location then writes is a fresh store.
+    setDatabaseLocation("/dados/NOVO.FDB");
+    EXPECT_EQ(readStartupLocation().location, "/dados/NOVO.FDB");
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableStoreThatCannotBeMovedIsStillReported)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: neither the missing read nor the missing write permission binds";
+    writeFile(file, "Windows Registry Editor Version 5.00\n\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_THROW(readStartupLocation(), RegistryFileError);
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_EQ(readFile(file), "Windows Registry Editor Version 5.00\n\n");
 }
 
 TEST(SettingsStore, WorksOnAnyRegistryGiven)

@@ -146,6 +146,8 @@ private slots:
 
     void tagAndTabStop();
     void enterMovesLikeTab();
+    void enterWithModifiersMovesLikeTab_data();
+    void enterWithModifiersMovesLikeTab();
     void enterAsTabSwitchedOff();
     void enterAsTabWithFormsOwnEventFilter();
 
@@ -404,11 +406,45 @@ void FormTest::enterMovesLikeTab()
     QTest::keyClicks(form.txtObsC, QStringLiteral("b"));
     QCOMPARE(focused(), form.txtObsC);
     QCOMPARE(form.txtObsC->toPlainText(), QStringLiteral("a\nb"));
+}
 
-    // With Ctrl the key goes on unchanged.
+void FormTest::enterWithModifiersMovesLikeTab_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("forward");
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << true;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << true;
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << true;
+    QTest::newRow("Ctrl+Alt+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("Ctrl+keypad Enter") << int(Qt::Key_Enter) << int(keypad | Qt::ControlModifier) << true;
+    QTest::newRow("Alt+keypad Enter") << int(Qt::Key_Enter) << int(keypad | Qt::AltModifier) << true;
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << int(keypad | Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Shift+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("Alt+Shift+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier | Qt::ShiftModifier) << false;
+}
+
+void FormTest::enterWithModifiersMovesLikeTab()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, forward);
+    TfrmFields form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.txtNome->setFocus();
-    QTest::keyClick(form.txtNome, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(focused(), form.txtNome);
+    QTest::keyClick(form.txtNome, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), forward ? form.txtSexo : static_cast<QWidget*>(form.txtCodigo));
+    QCOMPARE(form.codigoEnters, 0);
+
+    // The code field, exempted, gets the key with its modifiers for its own handler.
+    setTag(form.txtCodigo, kTagKeepsEnter);
+    form.txtCodigo->setFocus();
+    QTest::keyClick(form.txtCodigo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), form.txtCodigo);
 }
 
 void FormTest::enterAsTabSwitchedOff()

@@ -147,17 +147,18 @@ TEST_F(PlacementOnWindows, AFolderThatCannotBeMadeFailsTheSaveWithTheFilesName)
     }
 }
 
-TEST_F(PlacementOnWindows, AFileThatCannotBeReadIsReportedAndLeftAlone)
+TEST_F(PlacementOnWindows, AFileThatCannotBeReadIsSetAsideAndTheFormKeepsItsDesignedPlace)
 {
-    std::filesystem::create_directories(expectedFile);
+    std::filesystem::create_directories(expectedFile / "dentro");
     FormStorage storage("TfrmPaciente");
-    try {
-        storage.restore(designedForm());
-        FAIL() << "no error";
-    } catch (const platform::ProfileReadError& error) {
-        EXPECT_EQ(std::string(error.what()), "Impossível ler " + utf8Of(expectedFile));
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(expectedFile));
+    const auto plan = storage.restore(designedForm());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->placement, std::nullopt);
+    const auto copy = storage.takeSetAside();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->parent_path(), expectedFile.parent_path());
+    EXPECT_TRUE(std::filesystem::is_directory(*copy / "dentro"));
+    EXPECT_FALSE(std::filesystem::exists(expectedFile));
 }
 
 } // namespace

@@ -84,6 +84,8 @@ private slots:
     void placementRoundTrip();
     void placementOfAnotherPixelsPerInchIsNotApplied_data();
     void placementOfAnotherPixelsPerInchIsNotApplied();
+    void unreadablePlacementFileIsSetAside_data();
+    void unreadablePlacementFileIsSetAside();
 
 private:
     // Creates the record screen and shows it started on the test database.
@@ -269,6 +271,59 @@ void PacienteTest::placementOfAnotherPixelsPerInchIsNotApplied()
     TfrmPaciente& screen = showScreen();
     QCOMPARE(screen.pos(), applied ? QPoint(300, 200) : designed);
     QCOMPARE(screen.size(), QSize(792, 523));
+}
+
+void PacienteTest::unreadablePlacementFileIsSetAside_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("no read permission") << false;
+    QTest::newRow("a folder in its place") << true;
+}
+
+void PacienteTest::unreadablePlacementFileIsSetAside()
+{
+    QFETCH(bool, folder);
+    if (!folder && !testing::permissionsBind())
+        QSKIP("running as root: a file without read permission is still read");
+    const std::filesystem::path file = settings_->placementFile();
+    const std::string stored = "[TfrmPaciente]\nFormVersion=0\nShowCmd=1\nPixelsPerInch=" +
+                               std::to_string(currentPixelsPerInch()) + "\nNormPos=300,200,1400,950\n";
+    if (folder) {
+        std::filesystem::create_directories(file / "dentro");
+    } else {
+        testing::writeBytes(file, stored);
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+    }
+
+    frmPaciente.create();
+    const QPoint designed = frmPaciente->pos();
+    TfrmPaciente& screen = showScreen();
+
+    // The designed place, and the user told once where the copy is.
+    QCOMPARE(screen.pos(), designed);
+    const auto copies = testing::setAsideCopies(file);
+    QCOMPARE(copies.size(), std::size_t(1));
+    QCOMPARE(dialogs_->texts(),
+             QStringList{"O arquivo de posições das janelas não pôde ser lido e foi guardado como " +
+                         QString::fromStdString(copies.front().string()) + ". As janelas voltam às posições originais."});
+    QCOMPARE(dialogs_->last().kind, toolkit::mtWarning);
+    if (!folder) {
+        std::filesystem::permissions(copies.front(), std::filesystem::perms::owner_read);
+        QCOMPARE(readFile(copies.front()), stored);
+    }
+
+    // Closing writes a fresh file, which the next start reads without a word.
+    screen.move(140, 90);
+    dialogs_->clear();
+    dialogs_->answer(toolkit::mrYes);
+    screen.close();
+    testing::flushDeferredDeletes();
+    QVERIFY(frmPaciente.isEmpty());
+    QVERIFY(readFile(file).find("[TfrmPaciente]") != std::string::npos);
+    dialogs_->clear();
+    TfrmPaciente& again = showScreen();
+    QCOMPARE(again.pos(), QPoint(140, 90));
+    QVERIFY(dialogs_->isEmpty());
 }
 
 VORLU_QTEST_MAIN(PacienteTest)
