@@ -121,19 +121,23 @@ void TerminationTest::checkEndsOn(RunningProgram& program, int signal)
 void TerminationTest::signalEndsTheConnectedProgram_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<QString>("window"); // drawn when the signal is sent
+    QTest::newRow("SIGTERM") << SIGTERM << "frmPaciente";
+    QTest::newRow("SIGINT") << SIGINT << "frmPaciente";
+    QTest::newRow("SIGHUP") << SIGHUP << "frmPaciente";
+    // Connected, in the splash's pause, which processes no messages.
+    QTest::newRow("SIGTERM in the splash pause") << SIGTERM << "frmSplash";
 }
 
 void TerminationTest::signalEndsTheConnectedProgram()
 {
     QFETCH(int, signal);
+    QFETCH(QString, window);
     testing::TempDatabase database;
     testing::storeText("CaminhoBD", database.location());
     {
         RunningProgram program;
-        QVERIFY2(program.waitForDrawing(QStringLiteral("frmPaciente")), qPrintable(program.log()));
+        QVERIFY2(program.waitForDrawing(window), qPrintable(program.log()));
         QVERIFY2(!program.log().contains(QStringLiteral("frmBD")), "the program did not connect");
         checkEndsOn(program, signal);
     }
