@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/StartupSequence.h"
+#include "app/TerminationWatch.h"
 
 #include "assets/pictures/Pictures.h"
 #include "data/Connection.h"
@@ -33,7 +34,14 @@ public:
         : QObject(&screen)
         , screen_(screen)
     {
-        screen.setShowHandler([this] { sequence_.run(); });
+        screen.setShowHandler([this] {
+            sequence_.run();
+            // The embedded engine puts its own SIGTERM/SIGINT handler in place at its first
+            // attach: it keeps ours in a chain, but also shuts every attachment down from a
+            // thread of its own, under the screen's feet. From here on only ours runs, and the
+            // program closes its connection itself.
+            retakeTerminationSignals();
+        });
     }
 
     StartupSequence& sequence() { return sequence_; }
@@ -81,6 +89,7 @@ int runProgram(const char* executable)
         ~ClientShutdown() { data::shutdownDatabaseClient(); }
     } shutdownAtExit;
     toolkit::VorluApplication application(argc, argv);
+    TerminationWatch terminationWatch;
     try {
         prepareProgram(application);
     } catch (...) {
@@ -88,7 +97,7 @@ int runProgram(const char* executable)
         toolkit::HandleException();
         return 1;
     }
-    return application.Run();
+    return terminationWatch.exitCode(application.Run());
 }
 
 } // namespace vorlu::app
