@@ -179,23 +179,24 @@ QString number(qreal value)
 // SVG path data of a path made of moves, lines and cubic curves.
 QString svgPathData(const QPainterPath& path)
 {
+    // The command letter of each element; a curve's two further points follow its own.
+    const auto command = [](QPainterPath::ElementType type) -> QLatin1StringView {
+        switch (type) {
+        case QPainterPath::MoveToElement:
+            return QLatin1StringView("M");
+        case QPainterPath::LineToElement:
+            return QLatin1StringView("L");
+        case QPainterPath::CurveToElement:
+            return QLatin1StringView("C");
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+        return QLatin1StringView(" ");
+    };
     QString data;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            data += QStringLiteral("M%1 %2").arg(number(e.x), number(e.y));
-            break;
-        case QPainterPath::LineToElement:
-            data += QStringLiteral("L%1 %2").arg(number(e.x), number(e.y));
-            break;
-        case QPainterPath::CurveToElement:
-            data += QStringLiteral("C%1 %2").arg(number(e.x), number(e.y));
-            break;
-        case QPainterPath::CurveToDataElement:
-            data += QStringLiteral(" %1 %2").arg(number(e.x), number(e.y));
-            break;
-        }
+        data += command(e.type) + number(e.x) + QLatin1Char(' ') + number(e.y);
     }
     return data + QLatin1Char('Z');
 }
