@@ -47,6 +47,17 @@ int readDialect(Firebird::IAttachment* attachment)
     return value;
 }
 
+// Ends an attachment. When the server is gone the detach fails; the attachment is dropped all
+// the same, without a second error.
+void detach(fb::Ref<Firebird::IAttachment>& attachment)
+{
+    fb::Status status;
+    attachment->detach(&status);
+    if (!status.failed())
+        attachment.release(); // detach released it
+    attachment.reset();
+}
+
 } // namespace
 
 struct Connection::Handle {
@@ -98,7 +109,14 @@ void Connection::open()
     fb::Ref<Firebird::IAttachment> attachment(fb::provider()->attachDatabase(
         &status, databaseName_.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     status.check();
-    databaseDialect_ = readDialect(attachment.get());
+    try {
+        databaseDialect_ = readDialect(attachment.get());
+    } catch (...) {
+        // Ended, not only released, so nothing of it outlives the failed open; the read's error
+        // is the one reported.
+        detach(attachment);
+        throw;
+    }
     dialect_ = std::min(kSqlDialect, databaseDialect_);
     handle_->attachment = std::move(attachment);
 }
@@ -109,12 +127,7 @@ void Connection::close()
         return;
     for (Transaction* transaction : transactions_)
         transaction->rollbackForClose();
-    fb::Status status;
-    handle_->attachment->detach(&status);
-    if (!status.failed())
-        handle_->attachment.release(); // detach released it
-    // When the server is gone the detach fails; the attachment is dropped all the same.
-    handle_->attachment.reset();
+    detach(handle_->attachment);
 }
 
 Firebird::IAttachment* Connection::attachment() const { return handle_->attachment.get(); }
