@@ -25,6 +25,10 @@ fb::Ref<Firebird::IXpbBuilder> newDpb(fb::Status& status)
 {
     fb::Ref<Firebird::IXpbBuilder> dpb(fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
     status.check();
+    // Locations are UTF-8 inside the program. Without this tag the client reads them in the
+    // system's code page, and on Windows "C:\Gestão\VORLU.FDB" would name another file. POSIX
+    // file names are bytes, which the tag leaves as they are.
+    dpb->insertTag(&status, isc_dpb_utf8_filename);
     dpb->insertString(&status, isc_dpb_user_name, kUserName);
     dpb->insertString(&status, isc_dpb_password, kPassword);
     status.check();
