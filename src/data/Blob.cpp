@@ -12,6 +12,25 @@ namespace {
 // kilobytes then goes in one request each way instead of one per smaller piece.
 constexpr unsigned kSegmentBytes = 65535;
 
+enum class BlobEnd { Close, Cancel };
+
+// After a failed segment the blob is ended before the segment's error is thrown: closed when it
+// was being read, cancelled (its bytes discarded) when it was being written. On a dead server
+// that fails too; the blob is then dropped all the same, without a second error.
+[[noreturn]] void endAndThrow(fb::Ref<Firebird::IBlob>& blob, fb::Status& failed, BlobEnd end)
+{
+    const DatabaseError error = fb::errorFromStatus(failed.get());
+    fb::Status status;
+    if (end == BlobEnd::Close)
+        blob->close(&status);
+    else
+        blob->cancel(&status);
+    if (!status.failed())
+        blob.release(); // close and cancel released it
+    blob.reset();
+    throw error;
+}
+
 } // namespace
 
 std::string readBlob(Connection& database, Transaction& transaction, ISC_QUAD id)
@@ -31,7 +50,8 @@ std::string readBlob(Connection& database, Transaction& transaction, ISC_QUAD id
             continue;
         if (result == Firebird::IStatus::RESULT_NO_DATA)
             break;
-        status.check();
+        if (status.failed())
+            endAndThrow(blob, status, BlobEnd::Close);
         break;
     }
     blob->close(&status);
@@ -49,7 +69,8 @@ ISC_QUAD writeBlob(Connection& database, Transaction& transaction, const std::ui
     for (std::size_t done = 0; done < size; done += kSegmentBytes) {
         const auto length = static_cast<unsigned>(std::min<std::size_t>(kSegmentBytes, size - done));
         blob->putSegment(&status, length, bytes + done);
-        status.check();
+        if (status.failed())
+            endAndThrow(blob, status, BlobEnd::Cancel);
     }
     blob->close(&status);
     status.check();

@@ -27,6 +27,10 @@ fb::Ref<Firebird::IXpbBuilder> newDpb(fb::Status& status)
 {
     fb::Ref<Firebird::IXpbBuilder> dpb(fb::util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
     status.check();
+    // Locations are UTF-8 inside the program. Without this tag the client reads them in the
+    // system's code page, and on Windows "C:\Gestão\VORLU.FDB" would name another file. POSIX
+    // file names are bytes, which the tag leaves as they are.
+    dpb->insertTag(&status, isc_dpb_utf8_filename);
     dpb->insertString(&status, isc_dpb_user_name, kUserName);
     dpb->insertString(&status, isc_dpb_password, kPassword);
     status.check();
@@ -47,6 +51,17 @@ int readDialect(Firebird::IAttachment* attachment)
     for (int i = 0; i < length && i < 4; ++i)
         value |= buffer[3 + i] << (8 * i);
     return value;
+}
+
+// Ends an attachment. When the server is gone the detach fails; the attachment is dropped all
+// the same, without a second error.
+void detach(fb::Ref<Firebird::IAttachment>& attachment)
+{
+    fb::Status status;
+    attachment->detach(&status);
+    if (!status.failed())
+        attachment.release(); // detach released it
+    attachment.reset();
 }
 
 } // namespace
@@ -102,7 +117,14 @@ void Connection::open()
     fb::Ref<Firebird::IAttachment> attachment(fb::provider()->attachDatabase(
         &status, databaseName_.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     status.check();
-    databaseDialect_ = readDialect(attachment.get());
+    try {
+        databaseDialect_ = readDialect(attachment.get());
+    } catch (...) {
+        // Ended, not only released, so nothing of it outlives the failed open; the read's error
+        // is the one reported.
+        detach(attachment);
+        throw;
+    }
     dialect_ = std::min(kSqlDialect, databaseDialect_);
     handle_->attachment = std::move(attachment);
 }
@@ -114,12 +136,7 @@ void Connection::close()
     for (Transaction* transaction : transactions_)
         transaction->rollbackForClose();
     handle_->statements.clear();
-    fb::Status status;
-    handle_->attachment->detach(&status);
-    if (!status.failed())
-        handle_->attachment.release(); // detach released it
-    // When the server is gone the detach fails; the attachment is dropped all the same.
-    handle_->attachment.reset();
+    detach(handle_->attachment);
 }
 
 Firebird::IAttachment* Connection::attachment() const { return handle_->attachment.get(); }

@@ -164,10 +164,9 @@ std::string Field::asString() const
     case SQL_BOOLEAN:
         return numberText();
     case SQL_FLOAT:
-        return formatFloat(readAt<float>(value), true);
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return formatFloat(readAt<double>(value), false);
+        return formatFloat(asFloat());
     case SQL_TYPE_DATE:
         return formatDate(readAt<ISC_DATE>(value));
     case SQL_TYPE_TIME:
@@ -196,7 +195,7 @@ double Field::asFloat() const
     case SQL_INT64:
         return static_cast<double>(readAt<ISC_INT64>(value)) * std::pow(10.0, scale_);
     case SQL_FLOAT:
-        return readAt<float>(value);
+        return floatDecimal(readAt<float>(value));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
         return readAt<double>(value);

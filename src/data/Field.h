@@ -37,6 +37,8 @@ public:
     std::string asString() const;
     DateTime asDateTime() const;
     std::int32_t asInteger() const;
+    // A FLOAT column gives the decimal its value stands for (72.1 for a stored 72.1), which
+    // narrows back to the same float; written back as text it is stored with the same bits.
     double asFloat() const;
     // Writes a blob's bytes at the stream's position; NULL or no row writes nothing.
     void saveToStream(MemoryStream& stream) const;

@@ -7,12 +7,15 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -39,12 +42,25 @@ void choosePerUserLockFolder()
 #endif
 }
 
+// Locations are UTF-8 inside the program, and the client converts them to file names by the
+// process's character type. POSIX file names are bytes, so that must be UTF-8 too for them to
+// pass unchanged (a Qt program switches to C.UTF-8 by itself when the locale is not UTF-8; tools
+// and tests do not).
+void useUtf8FileNames()
+{
+#ifndef _WIN32
+    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8")
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
+}
+
 } // namespace
 
 Firebird::IMaster* master()
 {
     static Firebird::IMaster* instance = [] {
         choosePerUserLockFolder();
+        useUtf8FileNames();
         return clientMaster();
     }();
     return instance;

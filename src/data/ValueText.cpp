@@ -6,6 +6,7 @@
 #include "platform/WholeNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@
 namespace vorlu::data {
 
 // Scientific notation only for very large or small magnitudes ("1,5E20", "1E-5").
-std::string formatFloat(double value, bool single)
+std::string formatFloat(double value)
 {
     if (value == 0)
         return "0";
@@ -24,7 +25,7 @@ std::string formatFloat(double value, bool single)
     for (int p = 1; p <= 15; ++p) {
         std::snprintf(buffer, sizeof buffer, "%.*E", p - 1, value);
         const double back = std::strtod(buffer, nullptr);
-        if (single ? static_cast<float>(back) == static_cast<float>(value) : back == value) {
+        if (back == value) {
             precision = p;
             break;
         }
@@ -57,6 +58,17 @@ std::string formatFloat(double value, bool single)
     }
     std::replace(text.begin(), text.end(), '.', decimalSeparator());
     return text;
+}
+
+double floatDecimal(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double decimal = value;
+    std::from_chars(buffer, written.ptr, decimal);
+    return decimal;
 }
 
 std::string formatScaled(std::int64_t value, int scale)

@@ -8,9 +8,11 @@
 
 namespace vorlu::data {
 
-// The shortest general form that gives the value back, with at most 15 significant digits;
-// `single` for a FLOAT column, whose value only has to come back as a float.
-std::string formatFloat(double value, bool single);
+// The shortest general form that gives the value back, with at most 15 significant digits.
+std::string formatFloat(double value);
+// The number a FLOAT value stands for: its shortest decimal that reads back as the same float
+// (72.1, not the 72.09999847412109 the float widens to). It narrows back to the same float.
+double floatDecimal(float value);
 // A scaled integer (NUMERIC, DECIMAL) as exact decimal text without trailing zeros.
 std::string formatScaled(std::int64_t value, int scale);
 // ISC_DATE as dd/mm/yyyy, ISC_TIME as hh:mm:ss.

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "data/ServerClock.h"
 #include "data/Transaction.h"
 
@@ -11,9 +12,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 
 using namespace vorlu::data;
 using vorlu::testing::TempDatabase;
+using vorlu::testing::TestServer;
 
 namespace {
 
@@ -31,10 +34,11 @@ int countPatients(const std::string& location)
 
 } // namespace
 
-TEST(ConnectionParameters, AttachWithTheProgramsUserAndPasswordOnly)
+TEST(ConnectionParameters, AttachWithTheProgramsUserAndPasswordAndAUtf8Location)
 {
     const std::vector<std::uint8_t> expected = {
         isc_dpb_version1,
+        isc_dpb_utf8_filename, 0,
         isc_dpb_user_name, 6, 'X', 'M', 'X', 'E', 'R', 'W',
         isc_dpb_password, 9, 'q', 'u', 'i', 'l', 'l', 'f', 'e', 'r', 'n',
     };
@@ -91,6 +95,43 @@ TEST(ConnectionOpen, RenamingWhileConnectedFailsAndClosingTwiceIsHarmless)
     connection.setConnected(false);
     EXPECT_FALSE(connection.connected());
     EXPECT_NO_THROW(connection.setDatabaseName(db.location() + "x"));
+}
+
+TEST(ConnectionOpen, ALocationWithAccentedLettersIsCreatedAndOpenedUnderItsUtf8Name)
+{
+    const std::string folderName = "Gest\xC3\xA3o"; // "Gestão"
+    const TempDatabase holder(3, false);
+    std::filesystem::create_directory(holder.folder() / folderName);
+    struct Case {
+        const char* what;
+        std::string location;
+        std::filesystem::path file;
+    };
+    std::vector<Case> cases = {
+        {"embedded", (holder.folder() / folderName / "VORLU.FDB").string(), holder.folder() / folderName / "VORLU.FDB"},
+    };
+    if (TestServer::available()) {
+        const std::string path = TestServer::databaseFolder() + "/" + vorlu::testing::uniqueName(folderName) + ".fdb";
+        cases.push_back({"server", TestServer::address() + ":" + path, path});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        createSchema(c.location);
+        {
+            Connection connection;
+            connection.setDatabaseName(c.location);
+            Transaction transaction(connection);
+            Query query(connection, transaction);
+            query.addSql("INSERT INTO PACIENTES (PAC_COD__) VALUES (1)");
+            query.execSql();
+            transaction.commit();
+        }
+        EXPECT_EQ(countPatients(c.location), 1);
+        // The name on disk is the location's own bytes (POSIX paths are taken as given).
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.file)) << c.file;
+    }
+    if (cases.size() > 1)
+        std::filesystem::remove(cases[1].file);
 }
 
 TEST(ConnectionOpen, DialectOneDatabaseIsAcceptedAndWorkedInDialectOne)

@@ -143,6 +143,42 @@ TEST_F(Conversions, TextParametersFollowTheirColumn)
     }
 }
 
+TEST_F(Conversions, FloatWeightReadsAsTheDecimalItStandsFor)
+{
+    for (const auto& statement : vorlu::testing::floatWeightStatements()) {
+        query.setSql({statement});
+        query.execSql();
+        transaction.commit();
+    }
+    insert("", "");
+    struct Case {
+        const char* typed;
+        float stored; // the nearest float to what was typed
+        const char* shown;
+        double number;
+    };
+    const Case cases[] = {
+        {"72.1", 72.1f, "72,1", 72.1},
+        {"80.35", 80.35f, "80,35", 80.35},
+        {"0.3", 0.3f, "0,3", 0.3},
+        {"-5.7", -5.7f, "-5,7", -5.7},
+        {"123456.7", 123456.7f, "123456,7", 123456.7},
+        {"16777217", 16777216.0f, "16777216", 16777216.0}, // past a float's whole numbers
+        {"1e-7", 1e-7f, "1E-7", 1e-7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        update("PAC_PES__", [&](Param& p) { p.setAsString(c.typed); });
+        query.setSql({"SELECT CAST(PAC_PES__ AS DOUBLE PRECISION) AS RAW FROM PACIENTES"});
+        query.open();
+        EXPECT_EQ(query.fieldByName("RAW").asFloat(), static_cast<double>(c.stored));
+        const Field& weight = load().fieldByName("PAC_PES__");
+        EXPECT_EQ(weight.asString(), c.shown);
+        EXPECT_EQ(weight.asFloat(), c.number);
+        EXPECT_EQ(static_cast<float>(weight.asFloat()), c.stored) << "narrows back to the stored bits";
+    }
+}
+
 TEST_F(Conversions, TextTheServerCannotConvertFailsTheStatement)
 {
     insert("", "");

@@ -19,6 +19,12 @@ std::string uniqueName(const std::string& prefix)
     return prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(now) + "-" + std::to_string(counter++);
 }
 
+std::vector<std::string> floatWeightStatements()
+{
+    return {"ALTER TABLE PACIENTES DROP PAC_PES__", "ALTER TABLE PACIENTES ADD PAC_PES__ FLOAT",
+            "ALTER TABLE PACIENTES ALTER PAC_PES__ POSITION 7"};
+}
+
 TempDatabase::TempDatabase(int dialect, bool withSchema)
 {
     folder_ = std::filesystem::temp_directory_path() / uniqueName("vorlu-test");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vorlu::testing {
 
@@ -70,6 +71,10 @@ private:
     std::string folder_;
     std::string port_;
 };
+
+// Statements, each to be committed on its own, that make the weight column FLOAT in its place,
+// as some modules' databases have it (the server cannot narrow DOUBLE PRECISION in place).
+std::vector<std::string> floatWeightStatements();
 
 // A unique name for a file or folder of one test.
 std::string uniqueName(const std::string& prefix);

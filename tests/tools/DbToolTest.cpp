@@ -128,6 +128,19 @@ TEST(DbTool, CreateMakesADatabaseThatPassesCheck)
     EXPECT_NE(check.output.find("ok"), std::string::npos);
 }
 
+TEST(DbTool, CreateAndCheckTakeALocationWithAccentedLetters)
+{
+    TempDatabase folder(3, false);
+    const std::filesystem::path file = folder.folder() / "Gest\xC3\xA3o" / "VORLU.FDB"; // "Gestão"
+    std::filesystem::create_directory(file.parent_path());
+    const ToolRun create = runTool("create '" + file.string() + "'");
+    EXPECT_EQ(create.status, 0) << create.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << "stored under its UTF-8 name";
+    const ToolRun check = runTool("check '" + file.string() + "'");
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("ok"), std::string::npos) << check.output;
+}
+
 TEST(DbTool, BadInputGetsOneLineAndANonZeroExit)
 {
     TempDatabase db; // exists already

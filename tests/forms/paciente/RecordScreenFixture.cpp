@@ -101,9 +101,11 @@ void Observer::setBlob(std::int32_t code, const std::string& name, const std::ve
 double Observer::number(std::int32_t code, const std::string& name)
 {
     data::Query query(connection_, transaction_);
-    query.addSql("SELECT " + name + " FROM PACIENTES WHERE PAC_COD__ = " + std::to_string(code));
+    // Widened by the server, a FLOAT reads as exactly the value it holds.
+    query.addSql("SELECT CAST(" + name + " AS DOUBLE PRECISION) AS N FROM PACIENTES WHERE PAC_COD__ = " +
+                 std::to_string(code));
     query.open();
-    const double value = query.fieldByName(name).asFloat();
+    const double value = query.fieldByName("N").asFloat();
     query.close();
     transaction_.commit();
     return value;

@@ -41,6 +41,7 @@ public:
     std::vector<std::uint8_t> storedBytes(std::int32_t code, const std::string& name);
     // Writes bytes into a blob column as another module would, and commits.
     void setBlob(std::int32_t code, const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // The number the server holds, exactly (a FLOAT's own value, not the decimal it stands for).
     double number(std::int32_t code, const std::string& name);
     std::vector<std::int32_t> codes();
     // Runs a statement and commits it.

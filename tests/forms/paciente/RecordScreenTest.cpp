@@ -144,6 +144,7 @@ private slots:
     void alterarWritesThePatientOnScreen();
     void confirmarOfAPatientDeletedElsewhereSavesNothingAndSaysSo();
     void fractionalWeightKept();
+    void floatWeightShownShortAndKept();
     void valuesOutsideThePickListsKept();
     void textTheColumnCannotHoldIsRefused_data();
     void textTheColumnCannotHoldIsRefused();
@@ -841,6 +842,31 @@ void RecordScreenTest::fractionalWeightKept()
     typeInto(s.txtPeso(), "80");
     click(s.btnConfirmar());
     QCOMPARE(observer_->number(6, "PAC_PES__"), 80.0);
+}
+
+void RecordScreenTest::floatWeightShownShortAndKept()
+{
+    for (const auto& statement : vorlu::testing::floatWeightStatements())
+        observer_->exec(statement);
+    observer_->insertPatient(7, "SETE");
+    observer_->exec("UPDATE PACIENTES SET PAC_PES__ = 72.1 WHERE PAC_COD__ = 7");
+    QCOMPARE(observer_->number(7, "PAC_PES__"), double(72.1f));
+    TfrmPaciente& s = screen();
+    typeInto(s.txtCodigo(), "7");
+    pressEnter(s.txtCodigo());
+    QCOMPARE(s.txtPeso()->text(), QStringLiteral("72,1"));
+    click(s.btnAlterar());
+    typeInto(s.txtNome(), "SETE ALTERADO");
+    click(s.btnConfirmar());
+    QVERIFY2(dialogs_->isEmpty(), qPrintable(dialogs_->texts().join('|')));
+    QCOMPARE(observer_->column(7, "PAC_NOM__"), std::string("SETE ALTERADO"));
+    QCOMPARE(observer_->number(7, "PAC_PES__"), double(72.1f));
+    QCOMPARE(s.txtPeso()->text(), QStringLiteral("72,1"));
+
+    click(s.btnAlterar());
+    typeInto(s.txtPeso(), "81");
+    click(s.btnConfirmar());
+    QCOMPARE(observer_->number(7, "PAC_PES__"), 81.0);
 }
 
 void RecordScreenTest::valuesOutsideThePickListsKept()
