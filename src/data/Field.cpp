@@ -134,11 +134,9 @@ std::string Field::numberText() const
     const std::uint8_t* value = data();
     switch (sqlType_) {
     case SQL_SHORT:
-        return formatScaled(readAt<ISC_SHORT>(value), scale_);
     case SQL_LONG:
-        return formatScaled(readAt<ISC_LONG>(value), scale_);
     case SQL_INT64:
-        return formatScaled(readAt<ISC_INT64>(value), scale_);
+        return formatScaled(wholeAt(value), scale_);
     case SQL_BOOLEAN:
         return readAt<FB_BOOLEAN>(value) ? "True" : "False";
     default:
@@ -182,6 +180,32 @@ std::string Field::asString() const
     }
 }
 
+// The stored integer of a SMALLINT, INTEGER or BIGINT column, before its scale.
+std::int64_t Field::wholeAt(const std::uint8_t* value) const
+{
+    switch (sqlType_) {
+    case SQL_SHORT:
+        return readAt<ISC_SHORT>(value);
+    case SQL_LONG:
+        return readAt<ISC_LONG>(value);
+    default:
+        return readAt<ISC_INT64>(value);
+    }
+}
+
+// The day number of a DATE, TIME or TIMESTAMP column.
+DateTime Field::dateTimeAt(const std::uint8_t* value) const
+{
+    switch (sqlType_) {
+    case SQL_TYPE_DATE:
+        return dateTimeFromIsc(readAt<ISC_DATE>(value));
+    case SQL_TYPE_TIME:
+        return readAt<ISC_TIME>(value) / kIscTimeUnitsPerDay;
+    default:
+        return dateTimeFromIsc(readAt<ISC_DATE>(value), readAt<ISC_TIME>(value + sizeof(ISC_DATE)));
+    }
+}
+
 double Field::asFloat() const
 {
     const std::uint8_t* value = data();
@@ -189,11 +213,9 @@ double Field::asFloat() const
         return 0;
     switch (sqlType_) {
     case SQL_SHORT:
-        return readAt<ISC_SHORT>(value) * std::pow(10.0, scale_);
     case SQL_LONG:
-        return readAt<ISC_LONG>(value) * std::pow(10.0, scale_);
     case SQL_INT64:
-        return static_cast<double>(readAt<ISC_INT64>(value)) * std::pow(10.0, scale_);
+        return static_cast<double>(wholeAt(value)) * std::pow(10.0, scale_);
     case SQL_FLOAT:
         return floatDecimal(readAt<float>(value));
     case SQL_DOUBLE:
@@ -202,7 +224,7 @@ double Field::asFloat() const
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TIMESTAMP:
-        return asDateTime();
+        return dateTimeAt(value);
     default:
         return parseFloat(asString());
     }
@@ -213,20 +235,11 @@ DateTime Field::asDateTime() const
     const std::uint8_t* value = data();
     if (!value)
         return 0;
-    switch (sqlType_) {
-    case SQL_TYPE_DATE:
-        return dateTimeFromIsc(readAt<ISC_DATE>(value));
-    case SQL_TYPE_TIME:
-        return readAt<ISC_TIME>(value) / kIscTimeUnitsPerDay;
-    case SQL_TIMESTAMP:
-        return dateTimeFromIsc(readAt<ISC_DATE>(value), readAt<ISC_TIME>(value + sizeof(ISC_DATE)));
-    case SQL_TEXT:
-    case SQL_VARYING:
-    case SQL_BLOB:
+    if (sqlType_ == SQL_TYPE_DATE || sqlType_ == SQL_TYPE_TIME || sqlType_ == SQL_TIMESTAMP)
+        return dateTimeAt(value);
+    if (sqlType_ == SQL_TEXT || sqlType_ == SQL_VARYING || sqlType_ == SQL_BLOB)
         throw DataError("'" + asString() + "' não é uma data válida");
-    default:
-        return asFloat();
-    }
+    return asFloat();
 }
 
 std::int32_t Field::asInteger() const
@@ -235,13 +248,13 @@ std::int32_t Field::asInteger() const
     if (!value)
         return 0;
     switch (sqlType_) {
+    case SQL_BOOLEAN:
+        return readAt<FB_BOOLEAN>(value) ? 1 : 0;
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
         if (scale_ == 0) {
-            const std::int64_t whole = sqlType_ == SQL_SHORT  ? readAt<ISC_SHORT>(value)
-                                       : sqlType_ == SQL_LONG ? readAt<ISC_LONG>(value)
-                                                              : readAt<ISC_INT64>(value);
+            const std::int64_t whole = wholeAt(value);
             if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
                 throw DataError("'" + asString() + "' não é um valor Inteiro válido");
             return static_cast<std::int32_t>(whole);
@@ -255,8 +268,6 @@ std::int32_t Field::asInteger() const
             throw DataError("'" + asString() + "' não é um valor Inteiro válido");
         return static_cast<std::int32_t>(std::lround(number));
     }
-    case SQL_BOOLEAN:
-        return readAt<FB_BOOLEAN>(value) ? 1 : 0;
     default:
         return parseInteger(asString());
     }

@@ -50,6 +50,8 @@ private:
     // Fails unless the column holds the sort of value the definition expects.
     void expect(const FieldDef& def) const;
     const std::uint8_t* data() const;
+    std::int64_t wholeAt(const std::uint8_t* value) const;
+    DateTime dateTimeAt(const std::uint8_t* value) const;
     std::string blobBytes() const;
     std::string numberText() const;
 
