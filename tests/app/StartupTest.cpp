@@ -458,7 +458,7 @@ void StartupTest::unreadableSettingsFileIsSetAsideAndTheStartIsAFirstRun_data()
 {
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("binary garbage") << "write" << QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff\xfe\x00\x9c\x01", 15);
+    QTest::newRow("binary garbage") << "write" << QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff\xfe\x00\x9c\x01", 13);
     QTest::newRow("half-written") << "write"
                                   << QByteArray("Windows Registry Editor Version 5.00\n\n"
                                                 "[HKEY_CURRENT_USER\\SOFTWARE\\Vorlu\\Vorlu10]\n"
