@@ -118,6 +118,7 @@ void PlacementUnderWmTest::roundTrip(const std::function<QWidget*()>& open, cons
     QCOMPARE(second->frameGeometry(), frame);
     QCOMPARE(second->geometry(), client);
     QCOMPARE(second->pos(), corner);
+    close(*second);
 }
 
 void PlacementUnderWmTest::recordScreenComesBackWithItsFrameWhereItWas()
