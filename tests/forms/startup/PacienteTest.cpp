@@ -1,8 +1,7 @@
 // The record screen's shell: the window, the close rule in both modes, and its window placement
 // on the real placement file in a temporary folder.
 
-#include "app/StartupTestSupport.h"
-#include "TestDatabase.h"
+#include "app/ProgramSession.h"
 
 #include "forms/startup/untBD.h"
 #include "app/Program.h"
@@ -11,7 +10,6 @@
 #include "forms/startup/untSplash.h"
 #include "toolkit/Application.h"
 #include "toolkit/testing/QtTestMain.h"
-#include "toolkit/testing/RecordingDialogs.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -25,7 +23,6 @@
 using namespace vorlu;
 using forms::frmPaciente;
 using forms::TfrmPaciente;
-using toolkit::testing::RecordingDialogs;
 
 namespace {
 
@@ -91,17 +88,12 @@ private:
     // Creates the record screen and shows it started on the test database.
     TfrmPaciente& showScreen();
 
-    std::unique_ptr<testing::TempSettings> settings_;
-    std::unique_ptr<testing::TempDatabase> database_;
-    std::unique_ptr<RecordingDialogs> dialogs_;
+    std::unique_ptr<testing::ProgramSession> session_;
 };
 
 void PacienteTest::init()
 {
-    settings_ = std::make_unique<testing::TempSettings>();
-    database_ = std::make_unique<testing::TempDatabase>();
-    testing::storeText("CaminhoBD", database_->location());
-    dialogs_ = std::make_unique<RecordingDialogs>();
+    session_ = std::make_unique<testing::ProgramSession>();
 }
 
 void PacienteTest::cleanup()
@@ -109,9 +101,7 @@ void PacienteTest::cleanup()
     if (frmPaciente)
         frmPaciente->Free();
     testing::flushDeferredDeletes();
-    dialogs_.reset();
-    database_.reset();
-    settings_.reset();
+    session_.reset();
 }
 
 TfrmPaciente& PacienteTest::showScreen()
@@ -163,20 +153,20 @@ void PacienteTest::closeInEditModeIsRefused()
     screen.MudaEstadoCampos(true);
     QVERIFY(!screen.btnFechar()->isEnabled());
     screen.btnFechar()->click(); // disabled: does nothing
-    QVERIFY(dialogs_->isEmpty());
+    QVERIFY(session_->dialogs.isEmpty());
 
-    dialogs_->answer(toolkit::mrOk);
+    session_->dialogs.answer(toolkit::mrOk);
     screen.close(); // the close box
     testing::flushDeferredDeletes();
 
     QVERIFY(frmPaciente);
     QVERIFY(screen.isVisible());
-    QCOMPARE(dialogs_->count(), qsizetype(1));
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Impossível fechar a Janela com os Dados em Edição."));
-    QCOMPARE(dialogs_->last().kind, toolkit::mtInformation);
-    QCOMPARE(dialogs_->last().buttons, toolkit::TMsgDlgButtons(toolkit::mbOK));
+    QCOMPARE(session_->dialogs.count(), qsizetype(1));
+    QCOMPARE(session_->dialogs.last().text, QStringLiteral("Impossível fechar a Janela com os Dados em Edição."));
+    QCOMPARE(session_->dialogs.last().kind, toolkit::mtInformation);
+    QCOMPARE(session_->dialogs.last().buttons, toolkit::TMsgDlgButtons(toolkit::mbOK));
     // Saved at the request, before the rule refused.
-    QCOMPARE(sectionKeys(readFile(settings_->placementFile()), "TfrmPaciente"),
+    QCOMPARE(sectionKeys(readFile(session_->settings.placementFile()), "TfrmPaciente"),
              (QStringList{"FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos" + screenSuffix(), "MinMaxPos",
                           "NormPos" + screenSuffix(), "NormPos", "Visible"}));
 }
@@ -200,19 +190,19 @@ void PacienteTest::closeInBrowseModeAsks()
         testing::flushDeferredDeletes();
     };
 
-    dialogs_->answer(toolkit::mrNo);
+    session_->dialogs.answer(toolkit::mrNo);
     requestClose();
     QVERIFY(frmPaciente);
     QVERIFY(screen.isVisible());
-    QCOMPARE(dialogs_->count(), qsizetype(1));
-    QCOMPARE(dialogs_->last().text, QStringLiteral("Tem certeza de que deseja encerrar o programa"));
-    QCOMPARE(dialogs_->last().kind, toolkit::mtConfirmation);
-    QCOMPARE(dialogs_->last().buttons, toolkit::mbYesNo);
-    QVERIFY(readFile(settings_->placementFile()).find("Visible=0") != std::string::npos);
+    QCOMPARE(session_->dialogs.count(), qsizetype(1));
+    QCOMPARE(session_->dialogs.last().text, QStringLiteral("Tem certeza de que deseja encerrar o programa"));
+    QCOMPARE(session_->dialogs.last().kind, toolkit::mtConfirmation);
+    QCOMPARE(session_->dialogs.last().buttons, toolkit::mbYesNo);
+    QVERIFY(readFile(session_->settings.placementFile()).find("Visible=0") != std::string::npos);
 
-    dialogs_->answer(toolkit::mrYes);
+    session_->dialogs.answer(toolkit::mrYes);
     requestClose();
-    QCOMPARE(dialogs_->count(), qsizetype(2));
+    QCOMPARE(session_->dialogs.count(), qsizetype(2));
     QVERIFY(frmPaciente.isEmpty());
 }
 
@@ -226,11 +216,11 @@ void PacienteTest::placementRoundTrip()
 
     first.move(140, 90);
     const QRect frame = first.frameGeometry();
-    dialogs_->answer(toolkit::mrYes);
+    session_->dialogs.answer(toolkit::mrYes);
     first.close();
     testing::flushDeferredDeletes();
     QVERIFY(frmPaciente.isEmpty());
-    const std::string ini = readFile(settings_->placementFile());
+    const std::string ini = readFile(session_->settings.placementFile());
     const std::string normal = QStringLiteral("NormPos=140,90,%1,%2")
                                    .arg(140 + frame.width())
                                    .arg(90 + frame.height())
@@ -260,9 +250,9 @@ void PacienteTest::placementOfAnotherPixelsPerInchIsNotApplied()
 {
     QFETCH(int, pixelsPerInchChange);
     QFETCH(bool, applied);
-    std::filesystem::create_directories(settings_->placementFile().parent_path());
+    std::filesystem::create_directories(session_->settings.placementFile().parent_path());
     // A stored size other than the form's own: a fixed-size form takes only left and top.
-    std::ofstream(settings_->placementFile())
+    std::ofstream(session_->settings.placementFile())
         << "[TfrmPaciente]\nFormVersion=0\nFlags=0\nShowCmd=1\nPixelsPerInch="
         << currentPixelsPerInch() + pixelsPerInchChange << "\nNormPos=300,200,1400,950\n";
 
@@ -285,7 +275,7 @@ void PacienteTest::unreadablePlacementFileIsSetAside()
     QFETCH(bool, folder);
     if (!folder && !testing::permissionsBind())
         QSKIP("running as root: a file without read permission is still read");
-    const std::filesystem::path file = settings_->placementFile();
+    const std::filesystem::path file = session_->settings.placementFile();
     const std::string stored = "[TfrmPaciente]\nFormVersion=0\nShowCmd=1\nPixelsPerInch=" +
                                std::to_string(currentPixelsPerInch()) + "\nNormPos=300,200,1400,950\n";
     if (folder) {
@@ -303,10 +293,10 @@ void PacienteTest::unreadablePlacementFileIsSetAside()
     QCOMPARE(screen.pos(), designed);
     const auto copies = testing::setAsideCopies(file);
     QCOMPARE(copies.size(), std::size_t(1));
-    QCOMPARE(dialogs_->texts(),
+    QCOMPARE(session_->dialogs.texts(),
              QStringList{"O arquivo de posições das janelas não pôde ser lido e foi guardado como " +
                          QString::fromStdString(copies.front().string()) + ". As janelas voltam às posições originais."});
-    QCOMPARE(dialogs_->last().kind, toolkit::mtWarning);
+    QCOMPARE(session_->dialogs.last().kind, toolkit::mtWarning);
     if (!folder) {
         std::filesystem::permissions(copies.front(), std::filesystem::perms::owner_read);
         QCOMPARE(readFile(copies.front()), stored);
@@ -314,16 +304,16 @@ void PacienteTest::unreadablePlacementFileIsSetAside()
 
     // Closing writes a fresh file, which the next start reads without a word.
     screen.move(140, 90);
-    dialogs_->clear();
-    dialogs_->answer(toolkit::mrYes);
+    session_->dialogs.clear();
+    session_->dialogs.answer(toolkit::mrYes);
     screen.close();
     testing::flushDeferredDeletes();
     QVERIFY(frmPaciente.isEmpty());
     QVERIFY(readFile(file).find("[TfrmPaciente]") != std::string::npos);
-    dialogs_->clear();
+    session_->dialogs.clear();
     TfrmPaciente& again = showScreen();
     QCOMPARE(again.pos(), QPoint(140, 90));
-    QVERIFY(dialogs_->isEmpty());
+    QVERIFY(session_->dialogs.isEmpty());
 }
 
 VORLU_QTEST_MAIN(PacienteTest)

@@ -2,8 +2,7 @@
 // has a frame around its client area, the frame's corner is what the placement file keeps, and
 // the frame must come back where it was. Offscreen, windows have no frame and this cannot show.
 
-#include "app/StartupTestSupport.h"
-#include "TestDatabase.h"
+#include "app/ProgramSession.h"
 
 #include "app/StartupSequence.h"
 #include "app/Program.h"
@@ -12,7 +11,6 @@
 #include "forms/paciente/untPaciente.h"
 #include "forms/search/untLocalizaPaciente.h"
 #include "toolkit/testing/QtTestMain.h"
-#include "toolkit/testing/RecordingDialogs.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -25,7 +23,6 @@
 using namespace vorlu;
 using forms::frmLocalizaPaciente;
 using forms::frmPaciente;
-using toolkit::testing::RecordingDialogs;
 
 class PlacementUnderWmTest : public QObject {
     Q_OBJECT
@@ -44,9 +41,7 @@ private:
     void roundTrip(const std::function<QWidget*()>& open, const std::function<void(QWidget&)>& close,
                    QPoint corner);
 
-    std::unique_ptr<testing::TempSettings> settings_;
-    std::unique_ptr<testing::TempDatabase> database_;
-    std::unique_ptr<RecordingDialogs> dialogs_;
+    std::unique_ptr<testing::ProgramSession> session_;
 };
 
 namespace {
@@ -79,10 +74,7 @@ void PlacementUnderWmTest::initTestCase()
 
 void PlacementUnderWmTest::init()
 {
-    settings_ = std::make_unique<testing::TempSettings>();
-    database_ = std::make_unique<testing::TempDatabase>();
-    testing::storeText("CaminhoBD", database_->location());
-    dialogs_ = std::make_unique<RecordingDialogs>();
+    session_ = std::make_unique<testing::ProgramSession>();
 }
 
 void PlacementUnderWmTest::cleanup()
@@ -92,9 +84,7 @@ void PlacementUnderWmTest::cleanup()
     if (frmPaciente)
         frmPaciente->Free();
     testing::flushDeferredDeletes();
-    dialogs_.reset();
-    database_.reset();
-    settings_.reset();
+    session_.reset();
 }
 
 void PlacementUnderWmTest::roundTrip(const std::function<QWidget*()>& open, const std::function<void(QWidget&)>& close,
@@ -131,7 +121,7 @@ void PlacementUnderWmTest::recordScreenComesBackWithItsFrameWhereItWas()
         return frmPaciente.get();
     };
     const auto close = [this](QWidget& screen) {
-        dialogs_->answer(toolkit::mrYes); // "Tem certeza de que deseja encerrar o programa"
+        session_->dialogs.answer(toolkit::mrYes); // "Tem certeza de que deseja encerrar o programa"
         screen.close();
         testing::flushDeferredDeletes();
         QVERIFY(frmPaciente.isEmpty());
@@ -142,7 +132,7 @@ void PlacementUnderWmTest::recordScreenComesBackWithItsFrameWhereItWas()
 void PlacementUnderWmTest::searchDialogComesBackWithItsFrameWhereItWas()
 {
     data::Connection connection;
-    connection.setDatabaseName(database_->location());
+    connection.setDatabaseName(session_->database.location());
     data::Transaction transaction(connection);
     connection.open();
     const auto open = [&]() -> QWidget* {

@@ -115,41 +115,43 @@ struct CountingProxy::State {
         return socket;
     }
 
+    // Repeats a non-blocking recv or send while it moves bytes (handed to `moved`) or is
+    // interrupted, until `done`. True when the socket has nothing more to do for now, false at
+    // its end or on an error.
+    template <typename Io, typename Moved, typename Done>
+    static bool repeatIo(Io io, Moved moved, Done done)
+    {
+        while (!done()) {
+            const ssize_t n = io();
+            if (n > 0) {
+                moved(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        return true;
+    }
+
     // Reads what the socket has; false at its end or on an error.
     static bool readInto(int fd, std::string& out, std::size_t& count)
     {
         char buffer[65536];
         count = 0;
-        for (;;) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n > 0) {
-                out.append(buffer, static_cast<std::size_t>(n));
-                count += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return true;
-            if (n < 0 && errno == EINTR)
-                continue;
-            return false;
-        }
+        return repeatIo([&] { return ::recv(fd, buffer, sizeof buffer, 0); },
+                        [&](std::size_t n) {
+                            out.append(buffer, n);
+                            count += n;
+                        },
+                        [] { return false; });
     }
 
+    // Sends what it can of `data`, dropping what went; false on an error.
     static bool writeFrom(int fd, std::string& data)
     {
-        while (!data.empty()) {
-            const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-            if (n > 0) {
-                data.erase(0, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return true;
-            if (n < 0 && errno == EINTR)
-                continue;
-            return false;
-        }
-        return true;
+        return repeatIo([&] { return ::send(fd, data.data(), data.size(), MSG_NOSIGNAL); },
+                        [&](std::size_t n) { data.erase(0, n); }, [&] { return data.empty(); });
     }
 
     void clientSent(Link& link, std::size_t offset, std::size_t bytes)
