@@ -11,10 +11,7 @@
 namespace vorlu::platform {
 namespace {
 
-using vorlu::testing::entriesOf;
-using vorlu::testing::readFile;
-using vorlu::testing::TempFolder;
-using vorlu::testing::writeFile;
+using namespace vorlu::testing; // temporary folders and their files
 
 // 14 March 2025, 09:30:05 local time.
 std::chrono::system_clock::time_point aMoment()
