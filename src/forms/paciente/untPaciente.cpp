@@ -165,47 +165,47 @@ QLabel* TfrmPaciente::labelOf(const QWidget* field) const
     return nullptr;
 }
 
-QWidget* TfrmPaciente::field(const paciente::FieldSpec& spec) const
+QWidget* TfrmPaciente::field(const paciente::FieldSpec& entry) const
 {
     for (const auto& [candidate, widget] : fields_) {
-        if (candidate == &spec)
+        if (candidate == &entry)
             return widget;
     }
-    throw std::logic_error(std::string("no control for ") + spec.name);
+    throw std::logic_error(std::string("no control for ") + entry.name);
 }
 
-QWidget* TfrmPaciente::createField(const paciente::FieldSpec& spec)
+QWidget* TfrmPaciente::createField(const paciente::FieldSpec& entry)
 {
     using namespace controls;
     using paciente::FieldKind;
-    switch (spec.kind) {
+    switch (entry.kind) {
     case FieldKind::Integer: {
-        auto* edit = styledField(new IntegerEdit(this), spec.name);
+        auto* edit = styledField(new IntegerEdit(this), entry.name);
         edit->setZeroEmpty(true);
         return edit;
     }
     case FieldKind::Text: {
-        auto* edit = styledField(new TextEdit(this), spec.name);
-        edit->setCharCase(spec.charCase);
+        auto* edit = styledField(new TextEdit(this), entry.name);
+        edit->setCharCase(entry.charCase);
         return edit;
     }
     case FieldKind::PickList: {
-        auto* pick = styledField(new PickList(this), spec.name);
-        pick->setItems(spec.items());
+        auto* pick = styledField(new PickList(this), entry.name);
+        pick->setItems(entry.items());
         return pick;
     }
-    case FieldKind::Date: return styledField(new DateEdit(this), spec.name);
-    case FieldKind::Mask: return styledField(new MaskEdit(*spec.mask, this), spec.name);
+    case FieldKind::Date: return styledField(new DateEdit(this), entry.name);
+    case FieldKind::Mask: return styledField(new MaskEdit(*entry.mask, this), entry.name);
     case FieldKind::Memo: {
-        auto* memo = styledField(new Memo(this), spec.name, spec.fontPixels);
-        memo->setCharCase(spec.charCase);
+        auto* memo = styledField(new Memo(this), entry.name, entry.fontPixels);
+        memo->setCharCase(entry.charCase);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         return memo;
     }
     case FieldKind::Photo: {
         auto* view = new photo::PhotoView(this);
-        view->setObjectName(QString::fromLatin1(spec.name));
+        view->setObjectName(QString::fromLatin1(entry.name));
         view->setFocusPolicy(Qt::NoFocus);
         return view;
     }
@@ -217,39 +217,39 @@ void TfrmPaciente::buildFields()
 {
     using paciente::FieldKind;
     QLabel* shared = nullptr;
-    for (const paciente::FieldSpec& spec : paciente::recordFields()) {
-        QWidget* widget = createField(spec);
-        QRect place = spec.geometry;
+    for (const paciente::FieldSpec& entry : paciente::recordFields()) {
+        QWidget* widget = createField(entry);
+        QRect place = entry.geometry;
         // A pick list's height is its natural one for the font.
         if (place.height() == 0)
             place.setHeight(widget->sizeHint().height());
         widget->setGeometry(place);
-        if (spec.centred) {
+        if (entry.centred) {
             if (auto* line = qobject_cast<QLineEdit*>(widget))
                 line->setAlignment(Qt::AlignCenter);
             else if (auto* pick = qobject_cast<controls::PickList*>(widget))
                 pick->setAlignment(Qt::AlignCenter);
         }
-        fields_.append({&spec, widget});
+        fields_.append({&entry, widget});
 
         // The three phones share the one label before them; the photo has none.
-        if (spec.label)
-            shared = addLabel(QString::fromUtf8(spec.label), spec.labelAt);
-        if (spec.kind != FieldKind::Photo)
+        if (entry.label)
+            shared = addLabel(QString::fromUtf8(entry.label), entry.labelAt);
+        if (entry.kind != FieldKind::Photo)
             labels_.append({widget, shared});
 
-        if (spec.kind == FieldKind::Photo)
+        if (entry.kind == FieldKind::Photo)
             continue;
         // The stored form definition: every field read-only in CorInaAtiva but the code field,
         // which takes a code in clInfoBk.
-        const bool codeField = spec.column && !spec.modeSwitched && !spec.alwaysReadOnly;
+        const bool codeField = entry.column && !entry.modeSwitched && !entry.alwaysReadOnly;
         setFieldReadOnly(widget, !codeField);
         setFieldColor(widget, codeField ? CorAtiva2_->SelectedColor() : CorInaAtiva_->SelectedColor());
-        if (spec.modeSwitched)
+        if (entry.modeSwitched)
             patientFields_.append(widget);
-        if (spec.keepsEnter)
+        if (entry.keepsEnter)
             toolkit::setTag(widget, toolkit::kTagKeepsEnter);
-        if (!spec.tabStop)
+        if (!entry.tabStop)
             toolkit::setTabStop(widget, false);
     }
 
@@ -323,19 +323,19 @@ void TfrmPaciente::buildCommands()
         {Cancelar, "Cancelar", CommandIcon::Cancelar, 535, &TfrmPaciente::btnCancelarClick},
         {Fechar, "Fechar", CommandIcon::Fechar, 682, &TfrmPaciente::btnFecharClick},
     };
-    for (const CommandSpec& spec : commands) {
-        const QString caption = QString::fromLatin1(spec.caption);
+    for (const CommandSpec& entry : commands) {
+        const QString caption = QString::fromLatin1(entry.caption);
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QStringLiteral("btn") + caption);
-        button->setGeometry(spec.left, 480, 100, 33);
+        button->setGeometry(entry.left, 480, 100, 33);
         button->setFont(screenFont(11, true));
-        button->setIcon(assets::commandIcon(spec.icon));
+        button->setIcon(assets::commandIcon(entry.icon));
         button->setIconSize(QSize(20, 20));
         // Commands are reached by the mouse; Tab and Enter walk the fields only.
         button->setFocusPolicy(Qt::ClickFocus);
         button->setAutoDefault(false);
-        toolkit::onCommand(button, this, spec.handler);
-        commands_[spec.command] = button;
+        toolkit::onCommand(button, this, entry.handler);
+        commands_[entry.command] = button;
     }
     btnAlterar()->setEnabled(false);
     btnExcluir()->setEnabled(false);
@@ -354,8 +354,8 @@ void TfrmPaciente::setTabOrder()
     for (int command = 0; command < kCommandCount; ++command)
         others.append({20 + command, commands_[command]});
     tabOrder_ = QList<QWidget*>(fields_.size() + others.size(), nullptr);
-    for (const auto& [spec, widget] : fields_)
-        tabOrder_[spec->tabOrder] = widget;
+    for (const auto& [entry, widget] : fields_)
+        tabOrder_[entry->tabOrder] = widget;
     for (const auto& [place, widget] : others)
         tabOrder_[place] = widget;
     for (qsizetype i = 0; i + 1 < tabOrder_.size(); ++i)
@@ -373,11 +373,11 @@ void TfrmPaciente::FormCreate()
 void TfrmPaciente::showRecord(const paciente::PatientRecord& record)
 {
     using paciente::FieldKind;
-    for (const auto& [spec, widget] : fields_) {
-        if (!spec->column)
+    for (const auto& [entry, widget] : fields_) {
+        if (!entry->column)
             continue;
-        const char* column = spec->column;
-        switch (spec->kind) {
+        const char* column = entry->column;
+        switch (entry->kind) {
         case FieldKind::Photo:
             StreamFoto.clear();
             StreamFoto.bytes() = record.bytes(column);
@@ -387,7 +387,7 @@ void TfrmPaciente::showRecord(const paciente::PatientRecord& record)
         case FieldKind::Date: static_cast<controls::DateEdit*>(widget)->setDate(record.date(column)); break;
         case FieldKind::Integer: {
             auto* edit = static_cast<controls::IntegerEdit*>(widget);
-            if (paciente::fieldValueKind(*spec) == paciente::ValueKind::Text)
+            if (paciente::fieldValueKind(*entry) == paciente::ValueKind::Text)
                 edit->setText(QString::fromStdString(record.text(column)));
             else if (const std::optional<double> number = record.number(column))
                 // A weight another module wrote with decimals is shown and kept as that number;
@@ -431,12 +431,12 @@ void TfrmPaciente::LimpaCampos()
 
 void TfrmPaciente::checkTextsFit()
 {
-    for (const auto& [spec, widget] : fields_) {
-        if (!paciente::isEditableText(*spec))
+    for (const auto& [entry, widget] : fields_) {
+        if (!paciente::isEditableText(*entry))
             continue;
-        const std::string text = fieldText(spec->kind, widget).toStdString();
-        const auto problem = paciente::columnTextProblem(text, paciente::columnWidth(*spec),
-                                                         "\"" + paciente::messageName(*spec).toStdString() + "\"");
+        const std::string text = fieldText(entry->kind, widget).toStdString();
+        const auto problem = paciente::columnTextProblem(text, paciente::columnWidth(*entry),
+                                                         "\"" + paciente::messageName(*entry).toStdString() + "\"");
         if (problem) {
             widget->setFocus(Qt::OtherFocusReason);
             throw paciente::FieldTextError(*problem);
@@ -448,12 +448,12 @@ paciente::PatientRecord TfrmPaciente::fieldsAsRecord() const
 {
     using paciente::FieldKind;
     paciente::PatientRecord record;
-    for (const auto& [spec, widget] : fields_) {
-        if (!spec->column)
+    for (const auto& [entry, widget] : fields_) {
+        if (!entry->column)
             continue;
-        const char* column = spec->column;
-        switch (paciente::fieldValueKind(*spec)) {
-        case paciente::ValueKind::Text: record.setText(column, fieldText(spec->kind, widget).toStdString()); break;
+        const char* column = entry->column;
+        switch (paciente::fieldValueKind(*entry)) {
+        case paciente::ValueKind::Text: record.setText(column, fieldText(entry->kind, widget).toStdString()); break;
         case paciente::ValueKind::Date: record.setDate(column, static_cast<controls::DateEdit*>(widget)->date()); break;
         case paciente::ValueKind::Number: {
             // The number the field holds: a stored fraction the user did not touch goes back as

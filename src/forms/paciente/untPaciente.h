@@ -180,7 +180,7 @@ private:
     void buildCommands();
     void buildPhoto();
     void setTabOrder();
-    QWidget* createField(const paciente::FieldSpec& spec);
+    QWidget* createField(const paciente::FieldSpec& entry);
     QLabel* addLabel(const QString& caption, QPoint at);
     // Code field and inclusion date back to their browse-mode settings (after a failed "Novo").
     void restoreBrowseCodeSettings();
@@ -189,7 +189,7 @@ private:
     // The fields as the record the update writes.
     paciente::PatientRecord fieldsAsRecord() const;
     void showRecord(const paciente::PatientRecord& record);
-    QWidget* field(const paciente::FieldSpec& spec) const;
+    QWidget* field(const paciente::FieldSpec& entry) const;
 
     paciente::PatientStore store_{BancoDeDados, Transacao};
     std::function<void()> showHandler_;
