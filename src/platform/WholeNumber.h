@@ -26,8 +26,11 @@ std::optional<T> parseWholeNumber(std::string_view text, const WholeNumberForm& 
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
     const auto last = text.find_last_not_of(form.trailingBlanks);
     text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-    if (form.plusSign && text.starts_with('+'))
+    if (form.plusSign && text.starts_with('+')) {
         text.remove_prefix(1);
+        if (text.starts_with('-'))
+            return std::nullopt; // "+-5" is no number
+    }
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())

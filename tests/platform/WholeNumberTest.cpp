@@ -35,6 +35,7 @@ TEST(WholeNumbers, AcceptOnlyWhatTheirFormAllows)
         {"+ 7", &signedAndPadded, std::nullopt},
         {"  ", &signedAndPadded, std::nullopt},
         {"+", &signedAndPadded, std::nullopt},
+        {"+-7", &signedAndPadded, std::nullopt},
         {"--1", &signedAndPadded, std::nullopt},
         {"  -7", &leadingOnly, -7},
         {"7 ", &leadingOnly, std::nullopt},
