@@ -5,6 +5,8 @@
 
 #include <QSocketNotifier>
 
+#include <system_error>
+
 #ifndef _WIN32
 #include "platform/TerminationSignals.h"
 #endif
@@ -15,7 +17,14 @@ TerminationWatch::TerminationWatch(QObject* parent)
     : QObject(parent)
 {
 #ifndef _WIN32
-    notifier_ = std::make_unique<QSocketNotifier>(platform::watchTerminationSignals(), QSocketNotifier::Read);
+    int descriptor = -1;
+    try {
+        descriptor = platform::watchTerminationSignals();
+    } catch (const std::system_error&) {
+        // No pipe or handler to be had: the program still runs, as it would without the watch.
+        return;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     toolkit::onSignal(notifier_.get(), &QSocketNotifier::activated, this, &TerminationWatch::takeSignals);
 #endif
 }
